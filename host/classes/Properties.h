@@ -1,0 +1,151 @@
+// Published properties: one short table per class lists the properties the form stream reads and
+// writes and that the framework searches, in declaration order.
+//
+//   inline const TPropInfo TControlProps[] = {
+//       Property<&TControl::Left, &TControl::SetLeft>("Left"),
+//       Property<&TControl::Enabled, &TControl::SetEnabled>("Enabled", true),
+//   };
+//   QN_DEFINE_CLASS_PROPS(TControl, TComponent, TControlProps);
+#pragma once
+
+#include "host/system/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+// A value stored as a bare identifier, such as a colour name.
+struct TIdent {
+  std::string Name;
+  friend bool operator==(const TIdent&, const TIdent&) = default;
+};
+
+// A set, stored as its member names.
+struct TSetValue {
+  std::vector<std::string> Items;
+  friend bool operator==(const TSetValue&, const TSetValue&) = default;
+};
+
+enum class TPropKind : uint8_t { pkInteger, pkFloat, pkBoolean, pkString, pkIdent, pkSet, pkClass };
+
+using TPropValue =
+    std::variant<std::monostate, int64_t, double, bool, std::string, TIdent, TSetValue, TObject*>;
+
+struct TPropInfo {
+  const char* Name;
+  TPropKind Kind;
+  const TClassInfo* PropClass; // the declared class of a class-typed property, else null
+  TPropValue (*Get)(const TObject* Instance);
+  void (*Set)(TObject* Instance, const TPropValue& Value); // null for a read-only property
+  TPropValue Default; // the writer skips a value equal to it; monostate: always stored
+};
+
+namespace prop_detail {
+template <class T> struct TMember;
+template <class C, class V> struct TMember<V C::*> {
+  using Class = C;
+  using Value = V;
+};
+template <class C, class V> struct TMember<V (C::*)() const> {
+  using Class = C;
+  using Value = std::decay_t<V>;
+};
+template <class C, class A> struct TMember<void (C::*)(A)> {
+  using Class = C;
+  using Value = std::decay_t<A>;
+};
+
+template <class V> constexpr TPropKind KindOf() {
+  if constexpr (std::is_same_v<V, bool>)
+    return TPropKind::pkBoolean;
+  else if constexpr (std::is_integral_v<V>)
+    return TPropKind::pkInteger;
+  else if constexpr (std::is_floating_point_v<V>)
+    return TPropKind::pkFloat;
+  else if constexpr (std::is_same_v<V, std::string>)
+    return TPropKind::pkString;
+  else if constexpr (std::is_same_v<V, TIdent>)
+    return TPropKind::pkIdent;
+  else if constexpr (std::is_same_v<V, TSetValue>)
+    return TPropKind::pkSet;
+  else {
+    static_assert(std::is_pointer_v<V>, "unsupported published property type");
+    return TPropKind::pkClass;
+  }
+}
+
+template <class V> TPropValue ToValue(const V& Value) {
+  if constexpr (std::is_same_v<V, bool>)
+    return Value;
+  else if constexpr (std::is_integral_v<V>)
+    return static_cast<int64_t>(Value);
+  else if constexpr (std::is_floating_point_v<V>)
+    return static_cast<double>(Value);
+  else if constexpr (std::is_pointer_v<V>)
+    return static_cast<TObject*>(Value);
+  else
+    return Value;
+}
+
+template <class V> V FromValue(const TPropValue& Value) {
+  if constexpr (std::is_same_v<V, bool>)
+    return std::get<bool>(Value);
+  else if constexpr (std::is_integral_v<V>)
+    return static_cast<V>(std::get<int64_t>(Value));
+  else if constexpr (std::is_floating_point_v<V>)
+    return static_cast<V>(std::get<double>(Value));
+  else if constexpr (std::is_pointer_v<V>)
+    return ObjectAs<std::remove_pointer_t<V>>(std::get<TObject*>(Value));
+  else
+    return std::get<V>(Value);
+}
+
+template <auto Access, class C> decltype(auto) Read(const C* Instance) {
+  if constexpr (std::is_member_object_pointer_v<decltype(Access)>)
+    return Instance->*Access;
+  else
+    return (Instance->*Access)();
+}
+
+template <auto Access, class C, class V> void Write(C* Instance, V&& Value) {
+  if constexpr (std::is_member_object_pointer_v<decltype(Access)>)
+    Instance->*Access = std::forward<V>(Value);
+  else
+    (Instance->*Access)(std::forward<V>(Value));
+}
+} // namespace prop_detail
+
+// A published property read through a field or const getter and written through a field or
+// setter (or read-only when Setter is null).
+template <auto Getter, auto Setter = nullptr>
+TPropInfo Property(const char* Name, TPropValue Default = {}) {
+  using TGetter = prop_detail::TMember<decltype(Getter)>;
+  using C = typename TGetter::Class;
+  using V = typename TGetter::Value;
+  constexpr TPropKind Kind = prop_detail::KindOf<V>();
+  const TClassInfo* PropClass = nullptr;
+  if constexpr (Kind == TPropKind::pkClass) PropClass = &std::remove_pointer_t<V>::ClassInfo;
+  void (*Set)(TObject*, const TPropValue&) = nullptr;
+  if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>)
+    Set = [](TObject* Instance, const TPropValue& Value) {
+      prop_detail::Write<Setter>(static_cast<C*>(Instance), prop_detail::FromValue<V>(Value));
+    };
+  return TPropInfo{Name, Kind, PropClass,
+                   [](const TObject* Instance) {
+                     return prop_detail::ToValue<V>(
+                         prop_detail::Read<Getter>(static_cast<const C*>(Instance)));
+                   },
+                   Set, std::move(Default)};
+}
+
+// Defines the metadata of a class with its own table of published properties.
+#define QN_DEFINE_CLASS_PROPS(Class, Parent, PropTable)                                           \
+  inline const TClassInfo Class::ClassInfo =                                                      \
+      MakeClassInfo<Class>(#Class, &Parent::ClassInfo, std::span<const TPropInfo>(PropTable))
+
+// Every published property of the class, ancestors' first, each in declaration order.
+std::vector<const TPropInfo*> GetPropList(const TClassInfo* Class);
+// The published property of that name (searched from the class upwards), or null.
+const TPropInfo* FindProperty(const TClassInfo* Class, std::string_view Name);

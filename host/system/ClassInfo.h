@@ -1,0 +1,40 @@
+// TClassInfo: what the host knows of a class at run time: its name, its parent, how to make one,
+// and its published properties (declared in host/classes/Properties.h).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+class TObject;
+class TComponent;
+struct TPropInfo;
+
+// Makes an object of the class; components receive their owner, other classes ignore it.
+using TObjectFactory = TObject* (*)(TComponent* AOwner);
+
+struct TClassInfo {
+  const char* Name;
+  const TClassInfo* Parent;       // null only for TObject
+  TObjectFactory Factory;         // null for classes that cannot be made by class reference
+  std::span<const TPropInfo> Props; // the class's own published properties, in declaration order
+
+  bool InheritsFrom(const TClassInfo* Class) const {
+    for (const TClassInfo* C = this; C; C = C->Parent)
+      if (C == Class) return true;
+    return false;
+  }
+  // True when this class or one of its ancestors has the name, compared from the class upwards.
+  bool IsNamed(std::string_view ClassName) const {
+    for (const TClassInfo* C = this; C; C = C->Parent)
+      if (ClassName == C->Name) return true;
+    return false;
+  }
+};
+
+// Declares a class's metadata inside its body; QN_DEFINE_CLASS (Object.h) or
+// QN_DEFINE_CLASS_PROPS (Properties.h) defines it after the class.
+#define QN_CLASS(Class)                                                                           \
+public:                                                                                           \
+  static const TClassInfo ClassInfo;                                                              \
+  const TClassInfo* ClassType() const override { return &ClassInfo; }

@@ -1,0 +1,72 @@
+// IInterface, the base of every interface, and TIntfRef, the counted reference that holds one.
+#pragma once
+
+#include "host/system/Guid.h"
+
+#include <cstdint>
+#include <utility>
+
+inline constexpr int32_t S_OK = 0;
+inline constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002u);
+
+// Interfaces with a GUID declare it as `static constexpr TGUID IID`; QueryInterface returns the
+// interface with its reference count raised, as every counted holder expects.
+struct IInterface {
+  virtual int32_t QueryInterface(const TGUID& IID, void** Obj) = 0;
+  virtual int32_t _AddRef() = 0;
+  virtual int32_t _Release() = 0;
+
+protected:
+  ~IInterface() = default;
+};
+
+template <class I>
+concept HasIID = requires { I::IID; };
+
+// A counted reference to an interface: copying raises the count, destruction lowers it.
+template <class I> class TIntfRef {
+public:
+  TIntfRef() = default;
+  TIntfRef(std::nullptr_t) {}
+  TIntfRef(I* Intf) : FIntf(Intf) {
+    if (FIntf) FIntf->_AddRef();
+  }
+  TIntfRef(const TIntfRef& Other) : TIntfRef(Other.FIntf) {}
+  TIntfRef(TIntfRef&& Other) noexcept : FIntf(std::exchange(Other.FIntf, nullptr)) {}
+  template <class J>
+    requires std::is_convertible_v<J*, I*>
+  TIntfRef(const TIntfRef<J>& Other) : TIntfRef(Other.Get()) {}
+  ~TIntfRef() { Reset(); }
+
+  TIntfRef& operator=(TIntfRef Other) noexcept {
+    std::swap(FIntf, Other.FIntf);
+    return *this;
+  }
+
+  // Takes over a reference whose count was already raised (the out value of QueryInterface).
+  static TIntfRef Adopt(I* Intf) {
+    TIntfRef R;
+    R.FIntf = Intf;
+    return R;
+  }
+
+  void Reset() {
+    if (I* Old = std::exchange(FIntf, nullptr)) Old->_Release();
+  }
+  I* Get() const { return FIntf; }
+  I* operator->() const { return FIntf; }
+  explicit operator bool() const { return FIntf != nullptr; }
+  friend bool operator==(const TIntfRef& A, const TIntfRef& B) { return A.FIntf == B.FIntf; }
+  friend bool operator==(const TIntfRef& A, std::nullptr_t) { return A.FIntf == nullptr; }
+
+private:
+  I* FIntf = nullptr;
+};
+
+// Asks any interface (or object with QueryInterface) for the interface I; empty when unsupported.
+template <class I, class From> TIntfRef<I> Supports(From* Source) {
+  void* Obj = nullptr;
+  if (Source && Source->QueryInterface(I::IID, &Obj) == S_OK)
+    return TIntfRef<I>::Adopt(static_cast<I*>(Obj));
+  return {};
+}

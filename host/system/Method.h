@@ -1,0 +1,39 @@
+// TMethod: an object pointer plus a function, the host's event and callback type. Copied by value,
+// comparable, testable for being set, and free of heap allocation.
+#pragma once
+
+#include <utility>
+
+template <class TSignature> class TMethod;
+
+template <class R, class... TArgs> class TMethod<R(TArgs...)> {
+public:
+  using TCode = R (*)(void* Data, TArgs... Args);
+
+  TMethod() = default;
+  TMethod(std::nullptr_t) {}
+  TMethod(void* Data, TCode Code) : FData(Data), FCode(Code) {}
+
+  // Binds a member function: TMethod<void(int)>::Of<&TLabel::SetValue>(Label).
+  template <auto Function, class TClass> static TMethod Of(TClass* Object) {
+    return TMethod(const_cast<void*>(static_cast<const void*>(Object)),
+                   [](void* Data, TArgs... Args) -> R {
+                     return (static_cast<TClass*>(Data)->*Function)(std::forward<TArgs>(Args)...);
+                   });
+  }
+
+  bool Assigned() const { return FCode != nullptr; }
+  explicit operator bool() const { return Assigned(); }
+  void* Data() const { return FData; }
+  TCode Code() const { return FCode; }
+
+  R operator()(TArgs... Args) const { return FCode(FData, std::forward<TArgs>(Args)...); }
+
+  friend bool operator==(const TMethod& A, const TMethod& B) {
+    return A.FData == B.FData && A.FCode == B.FCode;
+  }
+
+private:
+  void* FData = nullptr;
+  TCode FCode = nullptr;
+};

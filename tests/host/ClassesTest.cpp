@@ -1,0 +1,113 @@
+#include "host/classes/ClassRegistry.h"
+#include "host/classes/Component.h"
+#include "host/classes/Properties.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TGadget : public TComponent {
+  QN_CLASS(TGadget)
+public:
+  using TComponent::TComponent;
+  ~TGadget() override { ++Destroyed; }
+  int Size() const { return FSize; }
+  void SetSize(int V) { FSize = V; }
+  bool Shown = true;
+  TPersistent* Extra = nullptr;
+  static inline int Destroyed = 0;
+
+private:
+  int FSize = 0;
+};
+inline const TPropInfo TGadgetProps[] = {
+    Property<&TGadget::Size, &TGadget::SetSize>("Size"),
+    Property<&TGadget::Shown, &TGadget::Shown>("Shown", true),
+    Property<&TGadget::Extra>("Extra"),
+};
+QN_DEFINE_CLASS_PROPS(TGadget, TComponent, TGadgetProps);
+
+class TBigGadget : public TGadget {
+  QN_CLASS(TBigGadget)
+public:
+  using TGadget::TGadget;
+  std::string Label;
+};
+inline const TPropInfo TBigGadgetProps[] = {Property<&TBigGadget::Label, &TBigGadget::Label>("Label")};
+QN_DEFINE_CLASS_PROPS(TBigGadget, TGadget, TBigGadgetProps);
+
+TEST(Component, OwnerFreesOwnedComponentsAndNamesAreUnique) {
+  TGadget::Destroyed = 0;
+  TComponent* Root = New<TComponent>(nullptr);
+  TGadget* A = New<TGadget>(Root);
+  A->SetName("A");
+  TGadget* B = New<TGadget>(A);
+  EXPECT_EQ(Root->ComponentCount(), 1);
+  EXPECT_EQ(B->Owner(), A);
+  EXPECT_EQ(Root->FindComponent("A"), A);
+  TGadget* C = New<TGadget>(Root);
+  EXPECT_THROW(C->SetName("A"), Exception);
+  Free(C);
+  EXPECT_EQ(Root->ComponentCount(), 1);
+  Free(Root);
+  EXPECT_EQ(TGadget::Destroyed, 3);
+}
+
+TEST(Component, OwnedComponentsDieWhileTheOwnerIsStillWhole) {
+  // Each owned component leaves its owner's list before it is freed, while the owner still has
+  // its real class and its destroying flag.
+  struct TWatcher : TComponent {
+    TWatcher(TComponent* AOwner, const TClassInfo** Seen) : TComponent(AOwner), FormerOwner(AOwner), Seen(Seen) {}
+    void BeforeDestruction() override {
+      EXPECT_EQ(Owner(), nullptr);
+      EXPECT_TRUE(FormerOwner->IsDestroying());
+      *Seen = FormerOwner->ClassType();
+      TComponent::BeforeDestruction();
+    }
+    TComponent* FormerOwner;
+    const TClassInfo** Seen;
+  };
+  const TClassInfo* Seen = nullptr;
+  TGadget* Owner = New<TGadget>(nullptr);
+  New<TWatcher>(Owner, &Seen);
+  Free(Owner);
+  EXPECT_EQ(Seen, &TGadget::ClassInfo);
+}
+
+TEST(Properties, DeclarationOrderAncestorsFirstAndAccess) {
+  std::vector<std::string> Names;
+  for (const TPropInfo* P : GetPropList(&TBigGadget::ClassInfo))
+    Names.push_back(P->Name);
+  EXPECT_EQ(Names, (std::vector<std::string>{"Size", "Shown", "Extra", "Label"}));
+
+  TBigGadget* G = New<TBigGadget>(nullptr);
+  const TPropInfo* Size = FindProperty(G->ClassType(), "Size");
+  ASSERT_NE(Size, nullptr);
+  EXPECT_EQ(Size->Kind, TPropKind::pkInteger);
+  Size->Set(G, int64_t{12});
+  EXPECT_EQ(G->Size(), 12);
+  EXPECT_EQ(std::get<int64_t>(Size->Get(G)), 12);
+  const TPropInfo* Extra = FindProperty(G->ClassType(), "Extra");
+  EXPECT_EQ(Extra->Kind, TPropKind::pkClass);
+  EXPECT_EQ(Extra->PropClass, &TPersistent::ClassInfo);
+  EXPECT_EQ(Extra->Set, nullptr);
+  EXPECT_EQ(std::get<bool>(FindProperty(G->ClassType(), "Shown")->Default), true);
+  EXPECT_EQ(FindProperty(G->ClassType(), "Missing"), nullptr);
+  Free(G);
+}
+
+TEST(ClassRegistry, FindsByNameAndCreates) {
+  RegisterClasses<TGadget, TBigGadget>();
+  EXPECT_EQ(GetClass("TBigGadget"), &TBigGadget::ClassInfo);
+  EXPECT_EQ(GetClass("TNothing"), nullptr);
+  EXPECT_THROW(FindClass("TNothing"), EClassNotFound);
+  TComponent* Root = New<TComponent>(nullptr);
+  TObject* Made = CreateByClass(FindClass("TBigGadget"), Root);
+  EXPECT_TRUE(Made->InheritsFrom(&TGadget::ClassInfo));
+  EXPECT_TRUE(Made->ClassType()->IsNamed("TComponent"));
+  EXPECT_EQ(Root->ComponentCount(), 1);
+  EXPECT_THROW(CreateByClass(&TObject::ClassInfo), EAbstractError);
+  Free(Root);
+}
+
+} // namespace
