@@ -1,5 +1,8 @@
 #include "host/classes/Component.h"
 
+#include "host/classes/Reader.h"
+#include "host/classes/Writer.h"
+
 QN_DEFINE_CLASS(TComponent, TPersistent);
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -21,29 +24,40 @@ void TComponent::BeforeDestruction() {
 
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
-  if (FOwner && !NewName.empty()) {
-    TComponent* Other = FOwner->FindComponent(NewName);
-    if (Other && Other != this)
-      throw Exception("A component named " + NewName + " already exists");
+  if (FOwner) {
+    FOwner->CheckNameFree(NewName);
+    FOwner->FNameIndex.erase(FName);
+    if (!NewName.empty()) FOwner->FNameIndex.emplace(NewName, this);
   }
   FName = NewName;
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
-  if (AName.empty()) return nullptr;
-  for (TComponent* C : FComponents)
-    if (C->FName == AName) return C;
-  return nullptr;
+  auto It = FNameIndex.find(AName);
+  return It == FNameIndex.end() ? nullptr : It->second;
+}
+
+void TComponent::CheckNameFree(const std::string& AName) const {
+  if (!AName.empty() && FindComponent(AName))
+    throw Exception("A component named " + AName + " already exists");
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
+  if (AComponent->FOwner != this) CheckNameFree(AComponent->FName);
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.Add(AComponent);
+  if (!AComponent->FName.empty()) FNameIndex.emplace(AComponent->FName, AComponent);
   AComponent->FOwner = this;
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-  if (FComponents.Remove(AComponent) >= 0) AComponent->FOwner = nullptr;
+  // Components are freed last first, so the last entry is the one to try before searching.
+  bool IsLast = !FComponents.Empty() && FComponents.Last() == AComponent;
+  int Index = IsLast ? FComponents.Count() - 1 : FComponents.IndexOf(AComponent);
+  if (Index < 0) return;
+  FComponents.Delete(Index);
+  FNameIndex.erase(AComponent->FName);
+  AComponent->FOwner = nullptr;
 }
 
 void TComponent::DestroyComponents() {
@@ -62,4 +76,28 @@ void TComponent::SetDesigning(bool Value) {
     C->SetDesigning(Value);
 }
 
-void TComponent::Loaded() { SetLoading(false); }
+void TComponent::Loaded() {
+  SetLoading(false);
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  bool HasPosition = FDesignLeft != 0 || FDesignTop != 0;
+  Filer->DefineProperty("Left", TReaderProc::Of<&TComponent::ReadDesignLeft>(this),
+                        TWriterProc::Of<&TComponent::WriteDesignLeft>(this), HasPosition);
+  Filer->DefineProperty("Top", TReaderProc::Of<&TComponent::ReadDesignTop>(this),
+                        TWriterProc::Of<&TComponent::WriteDesignTop>(this), HasPosition);
+}
+
+void TComponent::ReadDesignLeft(TReader* Reader) {
+  FDesignLeft = Reader->ReadInteger();
+}
+void TComponent::ReadDesignTop(TReader* Reader) {
+  FDesignTop = Reader->ReadInteger();
+}
+void TComponent::WriteDesignLeft(TWriter* Writer) {
+  Writer->WriteInteger(FDesignLeft);
+}
+void TComponent::WriteDesignTop(TWriter* Writer) {
+  Writer->WriteInteger(FDesignTop);
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 enum TComponentStateFlag : uint8_t {
   csLoading = 1 << 0,
@@ -16,6 +17,9 @@ enum TComponentStateFlag : uint8_t {
   csDestroying = 1 << 3,
   csDesigning = 1 << 4,
 };
+
+class TReader;
+class TWriter;
 
 class TComponent : public TPersistent {
   QN_CLASS(TComponent)
@@ -33,7 +37,10 @@ public:
 
   int ComponentCount() const { return FComponents.Count(); }
   TComponent* Components(int Index) const { return FComponents[Index]; }
+  // Found through an index of the owned components' names, so that a form of many components
+  // loads in time that grows linearly with its size.
   TComponent* FindComponent(std::string_view AName) const;
+  // Raises Exception when this component already owns another component of the same name.
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
   void DestroyComponents();
@@ -52,7 +59,23 @@ public:
   // Called by the reader once the whole form is read; clears the loading flag.
   virtual void Loaded();
 
+  // Where a component without a position of its own sits on its form at design time. Stored as
+  // the defined properties Left and Top, after the other properties, unless both are 0; controls
+  // have published Left and Top instead, which the reader finds first.
+  int DesignLeft() const { return FDesignLeft; }
+  int DesignTop() const { return FDesignTop; }
+  void SetDesignPosition(int Left, int Top) {
+    FDesignLeft = Left;
+    FDesignTop = Top;
+  }
+  void DefineProperties(TFiler* Filer) override;
+
 private:
+  void ReadDesignLeft(TReader* Reader);
+  void ReadDesignTop(TReader* Reader);
+  void WriteDesignLeft(TWriter* Writer);
+  void WriteDesignTop(TWriter* Writer);
+  void CheckNameFree(const std::string& AName) const;
   void SetState(TComponentStateFlag Flag, bool Value) {
     FComponentState = Value ? (FComponentState | Flag) : (FComponentState & ~Flag);
   }
@@ -60,5 +83,14 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   TList<TComponent*> FComponents;
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Name) const {
+      return std::hash<std::string_view>{}(Name);
+    }
+  };
+  std::unordered_map<std::string, TComponent*, TNameHash, std::equal_to<>> FNameIndex;
   uint8_t FComponentState = 0;
+  int FDesignLeft = 0;
+  int FDesignTop = 0;
 };

@@ -8,11 +8,15 @@
 //   QN_DEFINE_CLASS_PROPS(TControl, TComponent, TControlProps);
 #pragma once
 
+#include "host/system/Exceptions.h"
 #include "host/system/Object.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,7 +43,8 @@ struct TPropInfo {
   const TClassInfo* PropClass; // the declared class of a class-typed property, else null
   TPropValue (*Get)(const TObject* Instance);
   void (*Set)(TObject* Instance, const TPropValue& Value); // null for a read-only property
-  TPropValue Default; // the writer skips a value equal to it; monostate: always stored
+  TPropValue Default;   // the writer skips a value equal to it; monostate: always stored
+  bool IsField = false; // a root's component field (ComponentField below), not a stored property
 };
 
 namespace prop_detail {
@@ -49,6 +54,10 @@ template <class C, class V> struct TMember<V C::*> {
   using Value = V;
 };
 template <class C, class V> struct TMember<V (C::*)() const> {
+  using Class = C;
+  using Value = std::decay_t<V>;
+};
+template <class C, class V> struct TMember<V (C::*)()> {
   using Class = C;
   using Value = std::decay_t<V>;
 };
@@ -89,14 +98,20 @@ template <class V> TPropValue ToValue(const V& Value) {
     return Value;
 }
 
+// Raises EConvertError for a number that the property's type cannot hold.
 template <class V> V FromValue(const TPropValue& Value) {
   if constexpr (std::is_same_v<V, bool>)
     return std::get<bool>(Value);
-  else if constexpr (std::is_integral_v<V>)
-    return static_cast<V>(std::get<int64_t>(Value));
-  else if constexpr (std::is_floating_point_v<V>)
-    return static_cast<V>(std::get<double>(Value));
-  else if constexpr (std::is_pointer_v<V>)
+  else if constexpr (std::is_integral_v<V>) {
+    int64_t Number = std::get<int64_t>(Value);
+    if (!std::in_range<V>(Number)) throw EConvertError(std::to_string(Number) + " is out of range");
+    return static_cast<V>(Number);
+  } else if constexpr (std::is_floating_point_v<V>) {
+    double Number = std::get<double>(Value);
+    if (std::isfinite(Number) && std::fabs(Number) > std::numeric_limits<V>::max())
+      throw EConvertError(std::to_string(Number) + " is out of range");
+    return static_cast<V>(Number);
+  } else if constexpr (std::is_pointer_v<V>)
     return ObjectAs<std::remove_pointer_t<V>>(std::get<TObject*>(Value));
   else
     return std::get<V>(Value);
@@ -105,8 +120,10 @@ template <class V> V FromValue(const TPropValue& Value) {
 template <auto Access, class C> decltype(auto) Read(const C* Instance) {
   if constexpr (std::is_member_object_pointer_v<decltype(Access)>)
     return Instance->*Access;
-  else
+  else if constexpr (std::is_invocable_v<decltype(Access), const C*>)
     return (Instance->*Access)();
+  else // a getter that tidies its object before it answers is not const
+    return (const_cast<C*>(Instance)->*Access)();
 }
 
 template <auto Access, class C, class V> void Write(C* Instance, V&& Value) {
@@ -117,7 +134,7 @@ template <auto Access, class C, class V> void Write(C* Instance, V&& Value) {
 }
 } // namespace prop_detail
 
-// A published property read through a field or const getter and written through a field or
+// A published property read through a field or getter and written through a field or
 // setter (or read-only when Setter is null).
 template <auto Getter, auto Setter = nullptr>
 TPropInfo Property(const char* Name, TPropValue Default = {}) {
@@ -132,17 +149,32 @@ TPropInfo Property(const char* Name, TPropValue Default = {}) {
     Set = [](TObject* Instance, const TPropValue& Value) {
       prop_detail::Write<Setter>(static_cast<C*>(Instance), prop_detail::FromValue<V>(Value));
     };
-  return TPropInfo{Name, Kind, PropClass,
+  return TPropInfo{Name,
+                   Kind,
+                   PropClass,
                    [](const TObject* Instance) {
                      return prop_detail::ToValue<V>(
                          prop_detail::Read<Getter>(static_cast<const C*>(Instance)));
                    },
-                   Set, std::move(Default)};
+                   Set,
+                   std::move(Default)};
+}
+
+// A published field of a root class that holds one of its components: once a stored form is read
+// into the root, the reader sets it to the root's component of the same name. It is not stored.
+//   ComponentField<&TForm1::QnDemoButton1>("QnDemoButton1")
+template <auto Field> TPropInfo ComponentField(const char* Name) {
+  using V = typename prop_detail::TMember<decltype(Field)>::Value;
+  static_assert(std::is_member_object_pointer_v<decltype(Field)> && std::is_pointer_v<V>,
+                "a component field is a pointer member");
+  TPropInfo Info = Property<Field, Field>(Name);
+  Info.IsField = true;
+  return Info;
 }
 
 // Defines the metadata of a class with its own table of published properties.
-#define QN_DEFINE_CLASS_PROPS(Class, Parent, PropTable)                                           \
-  inline const TClassInfo Class::ClassInfo =                                                      \
+#define QN_DEFINE_CLASS_PROPS(Class, Parent, PropTable)                                            \
+  inline const TClassInfo Class::ClassInfo =                                                       \
       MakeClassInfo<Class>(#Class, &Parent::ClassInfo, std::span<const TPropInfo>(PropTable))
 
 // Every published property of the class, ancestors' first, each in declaration order.

@@ -47,8 +47,19 @@ TEST(Component, OwnerFreesOwnedComponentsAndNamesAreUnique) {
   EXPECT_EQ(Root->FindComponent("A"), A);
   TGadget* C = New<TGadget>(Root);
   EXPECT_THROW(C->SetName("A"), Exception);
+  // Names are found after renames and moves, and an owner never takes a second "A".
+  C->SetName("C");
+  B->SetName("A");
+  EXPECT_THROW(Root->InsertComponent(B), Exception);
+  EXPECT_EQ(B->Owner(), A);
+  A->SetName("A2");
+  Root->InsertComponent(B);
+  EXPECT_EQ(Root->FindComponent("A"), B);
+  EXPECT_EQ(Root->FindComponent("A2"), A);
+  EXPECT_EQ(A->FindComponent("A"), nullptr);
   Free(C);
-  EXPECT_EQ(Root->ComponentCount(), 1);
+  EXPECT_EQ(Root->FindComponent("C"), nullptr);
+  EXPECT_EQ(Root->ComponentCount(), 2);
   Free(Root);
   EXPECT_EQ(TGadget::Destroyed, 3);
 }

@@ -1,0 +1,55 @@
+// TFiler: what the reader and the writer of the form stream share: the root component being
+// streamed and the defined properties through which an object stores data beyond its published
+// properties.
+#pragma once
+
+#include "host/system/Method.h"
+
+#include <cstdint>
+#include <string>
+
+class TComponent;
+class TReader;
+class TWriter;
+
+// The kinds of value in the form stream, as TReader::NextValue reports them. True, False and nil
+// are words of their own kinds; ReadIdent accepts them as identifiers too.
+enum TValueType : uint8_t {
+  vaNull, // no further value here: the end of a list or of the property's value
+  vaList,
+  vaInteger,
+  vaFloat,
+  vaString,
+  vaIdent,
+  vaFalse,
+  vaTrue,
+  vaNil,
+  vaSet,
+};
+
+using TReaderProc = TMethod<void(TReader* Reader)>;
+using TWriterProc = TMethod<void(TWriter* Writer)>;
+
+// Lists and objects nest at most this deep, in stored text and while writing, so that no input
+// can exhaust the stack.
+inline constexpr int MaxFormNesting = 32;
+
+class TFiler {
+public:
+  TFiler() = default;
+  TFiler(const TFiler&) = delete;
+  TFiler& operator=(const TFiler&) = delete;
+  virtual ~TFiler() = default;
+
+  // Declares one defined property of the object whose DefineProperties is running. The writer
+  // calls WriteData when HasData is true; the reader calls ReadData when the stream names the
+  // property. Each callback reads or writes exactly one value.
+  virtual void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                              bool HasData) = 0;
+
+  // The root component being read or written; null outside ReadRootComponent/WriteRootComponent.
+  TComponent* Root() const { return FRoot; }
+
+protected:
+  TComponent* FRoot = nullptr;
+};
