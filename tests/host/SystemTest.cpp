@@ -99,7 +99,8 @@ TEST(Lists, IndexErrorsAndOrder) {
   EXPECT_THROW(L.Delete(5), EListError);
   EXPECT_THROW(L.Insert(3, 0), EListError);
   try {
-    L.Delete(7);
+    (void)L[7];
+    ADD_FAILURE() << "no EListError";
   } catch (const EListError& E) {
     EXPECT_EQ(E.Message(), "List index out of bounds (7)");
   }
