@@ -96,7 +96,7 @@ TEST(Lists, IndexErrorsAndOrder) {
   EXPECT_EQ(L.Remove(42), -1);
   for (int Bad : {-1, 2})
     EXPECT_THROW(L[Bad], EListError);
-  EXPECT_THROW(L.Delete(5), EListError);
+  EXPECT_THROW(L.Delete(L.Count()), EListError);
   EXPECT_THROW(L.Insert(3, 0), EListError);
   try {
     (void)L[7];
