@@ -3,8 +3,6 @@
 #include "host/classes/Reader.h"
 #include "host/classes/Writer.h"
 
-QN_DEFINE_CLASS(TComponent, TPersistent);
-
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }

@@ -94,3 +94,4 @@ private:
   int FDesignLeft = 0;
   int FDesignTop = 0;
 };
+QN_DEFINE_CLASS(TComponent, TPersistent);

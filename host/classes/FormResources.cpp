@@ -20,6 +20,11 @@ void RegisterFormResource(std::string_view Name, std::string_view Text) {
   Resources().insert_or_assign(std::string(Name), Text);
 }
 
+bool HasFormResource(std::string_view Name) {
+  std::lock_guard Guard(ResourceSection);
+  return Resources().contains(Name);
+}
+
 std::string_view FindFormResource(std::string_view Name) {
   std::lock_guard Guard(ResourceSection);
   auto It = Resources().find(Name);

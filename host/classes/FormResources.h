@@ -9,6 +9,9 @@ class TComponent;
 // Registers the text of a stored form; the text must live as long as the program.
 void RegisterFormResource(std::string_view Name, std::string_view Text);
 
+// Whether a stored form is registered under Name.
+bool HasFormResource(std::string_view Name);
+
 // The text registered under Name; raises Exception naming the resource when there is none.
 std::string_view FindFormResource(std::string_view Name);
 

@@ -2,8 +2,6 @@
 
 #include "host/system/Exceptions.h"
 
-QN_DEFINE_CLASS(TPersistent, TObject);
-
 void TPersistent::Assign(TPersistent* Source) {
   if (Source)
     Source->AssignTo(this);

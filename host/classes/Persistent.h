@@ -17,3 +17,4 @@ public:
 protected:
   virtual void AssignTo(TPersistent* Dest);
 };
+QN_DEFINE_CLASS(TPersistent, TObject);

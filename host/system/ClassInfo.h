@@ -33,7 +33,8 @@ struct TClassInfo {
 };
 
 // Declares a class's metadata inside its body; QN_DEFINE_CLASS (Object.h) or
-// QN_DEFINE_CLASS_PROPS (Properties.h) defines it after the class.
+// QN_DEFINE_CLASS_PROPS (Properties.h) defines it in the header, right after the class: the
+// definition is an inline variable, which every file that uses the class must see.
 #define QN_CLASS(Class)                                                                           \
 public:                                                                                           \
   static const TClassInfo ClassInfo;                                                              \

@@ -1,0 +1,15 @@
+#include "host/forms/FormsBackend.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<TFormsBackend*> Installed{nullptr};
+}
+
+void SetFormsBackend(TFormsBackend* Backend) {
+  Installed.store(Backend);
+}
+
+TFormsBackend* FormsBackend() {
+  return Installed.load();
+}

@@ -1,0 +1,10 @@
+// The peers of the standard controls: a push button, a check box and a label widget.
+#pragma once
+
+#include "host/qt/QtPeers.h"
+
+#include <memory>
+
+// The peer of a control shown on a form's window, or null for a control that has no widget.
+std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtFormPeer* Form,
+                                                QWidget* Window);
