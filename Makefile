@@ -1,6 +1,7 @@
 # make test    set-up, build, and run every test
 # make run     set-up, build, and open the demo window
 # make bench   the benchmarks
+# make screenshot  the demo window drawn offscreen into build/Form1.png
 # SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own.
 SANITIZE ?=
 comma := ,
@@ -19,6 +20,20 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j4
+
+bench: build
+	@$(BUILD_DIR)/bench/qn_bench
+
+run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display to open the demo window on (DISPLAY is not set); 'make screenshot' draws it into a PNG file instead" >&2; \
+	  exit 1; \
+	fi
+	@$(BUILD_DIR)/demo/Project1
+
+screenshot: build
+	@$(BUILD_DIR)/demo/DemoScreenshot $(BUILD_DIR)/Form1.png
+	@echo "make screenshot: the demo window is in $(BUILD_DIR)/Form1.png"
 
 clean:
 	rm -rf build build-*

@@ -18,6 +18,14 @@ const TPropInfo* FindField(const TClassInfo* Class, std::string_view Name) {
   return Prop && Prop->IsField ? Prop : nullptr;
 }
 
+// The class of the root's component field named Name when it is the class ClassName: a form
+// class knows the classes of its own components, registered or not.
+const TClassInfo* FieldClass(const TClassInfo* Root, std::string_view Name,
+                             std::string_view ClassName) {
+  const TPropInfo* Field = Name.empty() ? nullptr : FindField(Root, Name);
+  return Field && ClassName == Field->PropClass->Name ? Field->PropClass : nullptr;
+}
+
 std::string ObjectContext(const std::string& Name) {
   return "object " + Name;
 }
@@ -44,10 +52,14 @@ void TReader::ReadRootComponent(TComponent* Root) {
     FinishLoading();
   } catch (...) {
     Undo();
+    for (auto It = FUndoParts.rbegin(); It != FUndoParts.rend(); ++It)
+      (*It)->Undo();
+    FUndoParts.clear();
     throw;
   }
   FCreated.clear();
   FFixups.clear();
+  FUndoParts.clear();
   FRoot = nullptr;
 }
 
@@ -115,6 +127,7 @@ void TReader::ReadChild() {
   TFormToken Name, ClassName;
   ReadObjectHeader(Name, ClassName);
   const TClassInfo* Class = GetClass(ClassName.Text);
+  if (!Class) Class = FieldClass(FRoot->ClassType(), Name.Text, ClassName.Text);
   if (!Class)
     throw EClassNotFound(FTokens.Message(ClassName.Line, ClassName.Column,
                                          "class " + ClassName.Text + " not found"));

@@ -7,18 +7,30 @@
 #include "host/classes/FormTokenizer.h"
 #include "host/classes/Properties.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TPersistent;
 
+// What a read changes outside the form it reads and must put back when the read fails (links
+// between the form's objects and those of other forms, for instance). The reader frees its parts
+// when the read ends; when the read fails, it first calls Undo on each, the last added first,
+// once the components the read made are freed.
+class TReadUndoPart {
+public:
+  virtual ~TReadUndoPart() = default;
+  virtual void Undo() noexcept = 0;
+};
+
 class TReader : public TFiler {
 public:
   // The text must outlive the reader.
   explicit TReader(std::string_view Text) : FTokens(Text) {}
 
-  // Reads the stored form into Root. Each component is made by its registered class name, owned
+  // Reads the stored form into Root. Each component is made by its registered class name (or by
+  // the class of Root's component field of its name, when the stored class is that one), owned
   // by Root and named as stored; while reading, Root and every component read carry the loading
   // flag; afterwards the root's component fields are set and Loaded is called on each component
   // read, in stored order, then on Root. A root that has a name keeps it, otherwise it takes the
@@ -49,6 +61,9 @@ public:
   bool ReadBoolean();
   TSetValue ReadSet();
   void SkipValue();
+
+  // Adds a part to the read under way.
+  void AddUndoPart(std::unique_ptr<TReadUndoPart> Part) { FUndoParts.push_back(std::move(Part)); }
 
   // Where the value read last began, for messages of a property's own errors. An Exception raised
   // by a property's reader or setter becomes an EReadError naming this place and the property.
@@ -101,4 +116,5 @@ private:
   bool FRootRenamed = false; // the root had no name and took the stored one
   std::vector<TCreated> FCreated;
   std::vector<TFixup> FFixups;
+  std::vector<std::unique_ptr<TReadUndoPart>> FUndoParts;
 };

@@ -1,6 +1,7 @@
 // TGUID: the 16-byte identifier of interfaces and data types, with its 38-character text form.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,17 +12,11 @@ struct TGUID {
   uint16_t D3 = 0;
   uint8_t D4[8] = {};
 
-  constexpr bool IsNull() const {
-    if (D1 != 0 || D2 != 0 || D3 != 0) return false;
-    for (uint8_t B : D4)
-      if (B != 0) return false;
-    return true;
-  }
+  constexpr bool IsNull() const { return *this == TGUID{}; }
+  // Two word compares, not sixteen byte compares: interface queries on every delivery use it.
   friend constexpr bool operator==(const TGUID& A, const TGUID& B) {
-    if (A.D1 != B.D1 || A.D2 != B.D2 || A.D3 != B.D3) return false;
-    for (int I = 0; I < 8; ++I)
-      if (A.D4[I] != B.D4[I]) return false;
-    return true;
+    return A.D1 == B.D1 && A.D2 == B.D2 && A.D3 == B.D3 &&
+           std::bit_cast<uint64_t>(A.D4) == std::bit_cast<uint64_t>(B.D4);
   }
 };
 

@@ -1,0 +1,35 @@
+// TQnCriticalSection: the framework's re-entrant critical section (the registry section, the
+// monitor section, each lock's internal section), and TQnCriticalSectionGuard, its stack guard.
+#pragma once
+
+#include <mutex>
+
+class TQnCriticalSection {
+public:
+  TQnCriticalSection() = default;
+  TQnCriticalSection(const TQnCriticalSection&) = delete;
+  TQnCriticalSection& operator=(const TQnCriticalSection&) = delete;
+
+  void Enter() { FSection.lock(); }
+  void Leave() { FSection.unlock(); }
+
+private:
+  std::recursive_mutex FSection;
+};
+
+// Enters the section for the guard's scope. A null section is allowed and does nothing: after
+// the unit end the process-wide sections are gone, and a pin destroyed then must still be safe.
+class TQnCriticalSectionGuard {
+public:
+  explicit TQnCriticalSectionGuard(TQnCriticalSection* ASection) : FSection(ASection) {
+    if (FSection) FSection->Enter();
+  }
+  ~TQnCriticalSectionGuard() {
+    if (FSection) FSection->Leave();
+  }
+  TQnCriticalSectionGuard(const TQnCriticalSectionGuard&) = delete;
+  TQnCriticalSectionGuard& operator=(const TQnCriticalSectionGuard&) = delete;
+
+private:
+  TQnCriticalSection* FSection;
+};

@@ -1,0 +1,141 @@
+// TQnDestroyLock: keeps an object from being torn down while other threads use it.
+// Use sections never wait; a destroy section waits until every use section has ended and refuses
+// new ones meanwhile. Built from atomic counter operations only (each a full barrier).
+// TQnDestroyUseGuard and TQnDestroyGuard are the use and destroy sections as stack guards, for
+// the framework's own delivery and destruction paths.
+#pragma once
+
+#include "host/system/Object.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class TQnDestroyLock;
+
+struct IQnDestroyLockSection : IInterface {
+  static constexpr TGUID IID = MakeGUID("{44FB50DC-B031-46F1-8577-700A679E55A4}");
+};
+
+struct IQnDestroyLock : IInterface {
+  static constexpr TGUID IID = MakeGUID("{896BB58A-5927-4951-BABC-78C4736C2255}");
+  // A use section, or none while the object is being destroyed.
+  virtual TIntfRef<IQnDestroyLockSection> Lock() = 0;
+  // A destroy section; returns only when no use section is in force.
+  virtual TIntfRef<IQnDestroyLockSection> DestroyLock() = 0;
+  // Lifts every destroy section for as long as the returned section is held.
+  virtual TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() = 0;
+  virtual TQnDestroyLock* Instance() = 0;
+};
+
+class TQnDestroyLock : public TImplements<TInterfacedObject, IQnDestroyLock> {
+  QN_CLASS(TQnDestroyLock)
+public:
+  TIntfRef<IQnDestroyLockSection> Lock() override;
+  TIntfRef<IQnDestroyLockSection> DestroyLock() override;
+  TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
+  TQnDestroyLock* Instance() override { return this; }
+
+  int32_t LockCounter() const { return FLockCounter.load(); }
+  int32_t Destroying() const { return FDestroying.load(); }
+
+  // The steps behind the sections. The increment-then-check order of BeginUse and the
+  // increment-then-wait order of BeginDestroy make the two meet safely.
+  bool BeginUse() {
+    FLockCounter.fetch_add(1);
+    if (FDestroying.load() != 0) {
+      FLockCounter.fetch_sub(1);
+      return false;
+    }
+    return true;
+  }
+  void EndUse() { FLockCounter.fetch_sub(1); }
+  void BeginDestroy() {
+    FDestroying.fetch_add(1);
+    while (FLockCounter.load() != 0)
+      std::this_thread::yield();
+  }
+  void EndDestroy() { FDestroying.fetch_sub(1); }
+  // Exchanges FDestroying with zero; the old value goes back with EndDestroyUnlock.
+  int32_t BeginDestroyUnlock() { return FDestroying.exchange(0); }
+  void EndDestroyUnlock(int32_t ACount) { FDestroying.fetch_add(ACount); }
+
+private:
+  std::atomic<int32_t> FLockCounter{0};
+  std::atomic<int32_t> FDestroying{0};
+};
+QN_DEFINE_CLASS(TQnDestroyLock, TInterfacedObject);
+
+// A use section: keeps the lock alive with a counted reference.
+class TQnDestroyLockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+  QN_CLASS(TQnDestroyLockSection)
+public:
+  explicit TQnDestroyLockSection(IQnDestroyLock* ALock) : FLock(ALock) {}
+  ~TQnDestroyLockSection() override { FLock->Instance()->EndUse(); }
+
+private:
+  TIntfRef<IQnDestroyLock> FLock;
+};
+QN_DEFINE_CLASS(TQnDestroyLockSection, TInterfacedObject);
+
+// A destroy section: refers to the lock without keeping it alive.
+class TQnDestroyLockLockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+  QN_CLASS(TQnDestroyLockLockSection)
+public:
+  explicit TQnDestroyLockLockSection(TQnDestroyLock* ALock) : FLock(ALock) {}
+  ~TQnDestroyLockLockSection() override { FLock->EndDestroy(); }
+
+private:
+  TQnDestroyLock* FLock;
+};
+QN_DEFINE_CLASS(TQnDestroyLockLockSection, TInterfacedObject);
+
+// An unlock section: gives FCount destroy sections back on release.
+class TQnDestroyLockUnlockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+  QN_CLASS(TQnDestroyLockUnlockSection)
+public:
+  TQnDestroyLockUnlockSection(TQnDestroyLock* ALock, int32_t ACount)
+      : FLock(ALock), FCount(ACount) {}
+  ~TQnDestroyLockUnlockSection() override { FLock->EndDestroyUnlock(FCount); }
+
+private:
+  TQnDestroyLock* FLock;
+  int32_t FCount;
+};
+QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, TInterfacedObject);
+
+// A use section on the stack: two atomic operations, no allocation. The caller keeps the lock
+// alive for the guard's scope (a pin's destruction waits for the guard, so the pin's own lock
+// stays). A null lock gives a guard that is not granted.
+class TQnDestroyUseGuard {
+public:
+  explicit TQnDestroyUseGuard(TQnDestroyLock* ALock)
+      : FLock(ALock && ALock->BeginUse() ? ALock : nullptr) {}
+  ~TQnDestroyUseGuard() {
+    if (FLock) FLock->EndUse();
+  }
+  TQnDestroyUseGuard(const TQnDestroyUseGuard&) = delete;
+  TQnDestroyUseGuard& operator=(const TQnDestroyUseGuard&) = delete;
+
+  // False while the object is being destroyed: the caller must not go on.
+  bool Granted() const { return FLock != nullptr; }
+
+private:
+  TQnDestroyLock* FLock;
+};
+
+// A destroy section on the stack; a null lock is allowed and does nothing.
+class TQnDestroyGuard {
+public:
+  explicit TQnDestroyGuard(TQnDestroyLock* ALock) : FLock(ALock) {
+    if (FLock) FLock->BeginDestroy();
+  }
+  ~TQnDestroyGuard() {
+    if (FLock) FLock->EndDestroy();
+  }
+  TQnDestroyGuard(const TQnDestroyGuard&) = delete;
+  TQnDestroyGuard& operator=(const TQnDestroyGuard&) = delete;
+
+private:
+  TQnDestroyLock* FLock;
+};

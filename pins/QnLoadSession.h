@@ -1,0 +1,73 @@
+// TQnLoadSession: what one form read changes outside the form it reads, so that a failed read can
+// put it back. It notes the placeholders the read makes and, before the read changes a pin it did
+// not make (a pin of another form, or of the root itself), that pin's links as they were; when the
+// read fails, after its components are freed, it frees those placeholders and restores the links.
+#pragma once
+
+#include "host/classes/Reader.h"
+
+#include <string>
+#include <vector>
+
+class TComponent;
+class TQnBasicPin;
+class TQnPinList;
+class TQnStateDispatcher;
+class TQnUnloadedPin;
+
+class TQnLoadSession : public TReadUndoPart {
+public:
+  // The session of the read Reader runs, made at its first use, and the reading pin noted when it
+  // was not made by the read. Nothing for a reader that reads no root (a stored value alone).
+  static void Enter(TReader* Reader, TQnBasicPin* AReadingPin = nullptr);
+  // Notes a pin's links before the read changes them, and those of the other members of its state
+  // link; nothing outside a read, for a pin the read made, or for a pin noted already. Reading: the
+  // read links the pin itself (it reads the pin's links), rather than only linking to it.
+  static void Touch(TQnBasicPin* APin, bool Reading = false);
+  // The same for every member of a state link that the read is about to join.
+  static void TouchLink(TQnStateDispatcher* ALink);
+  static void PlaceholderMade(TQnUnloadedPin* APlaceholder);
+  // A placeholder entry the read put into a pin list of a component it did not make.
+  static void ListEntryMade(TQnPinList* AList, TQnUnloadedPin* APlaceholder);
+
+  TQnLoadSession(TReader* AReader, TQnLoadSession* AOuter);
+  ~TQnLoadSession() override;
+  TQnLoadSession(const TQnLoadSession&) = delete;
+  TQnLoadSession& operator=(const TQnLoadSession&) = delete;
+
+  void Undo() noexcept override;
+
+private:
+  struct TStoredProperty {
+    std::string Name;
+    std::string Value; // as the property writes it
+  };
+  struct TPinLinks {
+    TQnBasicPin* Pin;
+    bool Reading; // its own links were read: links the read made to other such pins go too
+    std::string LoadFormName;
+    std::vector<TStoredProperty> Properties;
+  };
+  struct TListEntry {
+    TQnPinList* List;
+    TQnUnloadedPin* Placeholder;
+  };
+
+  // The innermost session of this thread that is not restoring, or null.
+  static TQnLoadSession* Active();
+  bool MadeByRead(TComponent* AComponent) const;
+  bool MadeByRead(TQnBasicPin* APin) const;
+  void Note(TQnBasicPin* APin, bool Reading);
+  void NoteLink(TQnStateDispatcher* ALink);
+  void FreeMadePlaceholders();
+  void RestoreLinks(const TPinLinks& Links);
+
+  TReader* FReader;
+  TComponent* FRoot;
+  TQnLoadSession* FOuter;
+  bool FRestoring = false;
+  std::vector<TPinLinks> FPins;
+  std::vector<TQnStateDispatcher*> FLinks;
+  std::vector<TQnUnloadedPin*> FPlaceholders;
+  std::vector<TListEntry> FListEntries;
+};

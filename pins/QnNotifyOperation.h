@@ -1,0 +1,70 @@
+// What one delivery is made of: the stream interface every pin offers, the notify operations that
+// carry values, the state and result flags of a delivery, and the submit function types.
+#pragma once
+
+#include "host/system/Method.h"
+#include "host/system/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class TQnPin;
+class TQnNotifyOperation;
+
+// A data type identifier: the GUID of the stream interface that accepts the type.
+using PDataTypeID = const TGUID*;
+
+// Implemented by every pin; its reference counting does nothing, so holding a pin through it
+// never frees the pin. Submit functions receive the receiving pin through it.
+struct IQnStream : IInterface {
+  static constexpr TGUID IID = MakeGUID("{2BFF1BE1-1698-4CFA-A427-9E0801C5B357}");
+
+protected:
+  ~IQnStream() = default;
+};
+
+// A set of these flags: nsNewLink is the first delivery over a link just made, nsLastIteration
+// the last delivery of a fan-out.
+enum TQnNotifyStateItem : uint8_t { nsNewLink = 1, nsLastIteration = 2 };
+using TQnNotifyState = uint8_t;
+
+// A set of these flags: nrDataChanged says the receiver's data changed.
+enum TQnNotifyResultItem : uint8_t { nrDataChanged = 1 };
+using TQnNotifyResult = uint8_t;
+
+struct IQnNotifyOperation : IInterface {
+  static constexpr TGUID IID = MakeGUID("{AC2714E1-1E70-4C60-ABBB-EA27737CEE74}");
+  virtual TQnNotifyOperation* Instance() = 0;
+
+protected:
+  ~IQnNotifyOperation() = default;
+};
+
+// A counted operation with a process-unique id; the operations that carry values derive from it.
+// Operations come from a per-thread pool of recycled blocks, so that sending a value does not
+// cost a heap allocation each time.
+class TQnNotifyOperation : public TImplements<TInterfacedObject, IQnNotifyOperation> {
+  QN_CLASS(TQnNotifyOperation)
+public:
+  TQnNotifyOperation();
+
+  uint32_t OperationID() const { return FOperationID; }
+  TQnNotifyOperation* Instance() override { return this; }
+
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size);
+
+private:
+  uint32_t FOperationID;
+};
+QN_DEFINE_CLASS(TQnNotifyOperation, TInterfacedObject);
+
+// A submit function: hands Operation of the data type *DataTypeID to the receiving pin Handler.
+using TQnSubmit = TMethod<TQnNotifyResult(IQnStream* Handler, PDataTypeID DataTypeID,
+                                          IQnNotifyOperation* Operation, TQnNotifyState State)>;
+
+// The global send function of a data type, used for pins that have no submit function of their
+// own for it; Sender is the sending pin.
+using TQnGlobalSubmit = TQnNotifyResult (*)(TQnPin* Sender, IQnStream* Handler,
+                                            PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                            TQnNotifyState State);

@@ -1,0 +1,132 @@
+// The operations that carry the values of the standard data types. Receivers tell them apart by
+// class (a class test also accepts derived classes); their fields are set only when made.
+#pragma once
+
+#include "pins/QnNotifyOperation.h"
+
+#include <cstdint>
+
+// A tick without a value; the base of every operation that carries one.
+class TQnClockOperation : public TQnNotifyOperation {
+  QN_CLASS(TQnClockOperation)
+};
+QN_DEFINE_CLASS(TQnClockOperation, TQnNotifyOperation);
+
+class TQnSuppliedOperation : public TQnClockOperation {
+  QN_CLASS(TQnSuppliedOperation)
+};
+QN_DEFINE_CLASS(TQnSuppliedOperation, TQnClockOperation);
+
+// The shapes shared by the typed operations below: a value, a range, a value with its range.
+template <class TValue> class TQnSuppliedValue : public TQnSuppliedOperation {
+public:
+  using TValueType = TValue;
+  explicit TQnSuppliedValue(TValue AValue) : Value(AValue) {}
+  const TValue Value;
+};
+
+template <class TValue> class TQnSuppliedRange : public TQnSuppliedOperation {
+public:
+  TQnSuppliedRange(TValue AMin, TValue AMax) : Min(AMin), Max(AMax) {}
+  const TValue Min;
+  const TValue Max;
+};
+
+template <class TValueOperation> class TQnSuppliedValueRange : public TValueOperation {
+public:
+  using TValue = typename TValueOperation::TValueType;
+  TQnSuppliedValueRange(TValue AValue, TValue AMin, TValue AMax)
+      : TValueOperation(AValue), Min(AMin), Max(AMax) {}
+  const TValue Min;
+  const TValue Max;
+};
+
+class TQnSuppliedSingleOperation : public TQnSuppliedValue<float> {
+  QN_CLASS(TQnSuppliedSingleOperation)
+public:
+  using TQnSuppliedValue::TQnSuppliedValue;
+};
+QN_DEFINE_CLASS(TQnSuppliedSingleOperation, TQnSuppliedOperation);
+
+class TQnSuppliedBoolOperation : public TQnSuppliedValue<bool> {
+  QN_CLASS(TQnSuppliedBoolOperation)
+public:
+  using TQnSuppliedValue::TQnSuppliedValue;
+};
+QN_DEFINE_CLASS(TQnSuppliedBoolOperation, TQnSuppliedOperation);
+
+class TQnSuppliedIntegerOperation : public TQnSuppliedValue<int32_t> {
+  QN_CLASS(TQnSuppliedIntegerOperation)
+public:
+  using TQnSuppliedValue::TQnSuppliedValue;
+};
+QN_DEFINE_CLASS(TQnSuppliedIntegerOperation, TQnSuppliedOperation);
+
+class TQnSuppliedRealOperation : public TQnSuppliedValue<double> {
+  QN_CLASS(TQnSuppliedRealOperation)
+public:
+  using TQnSuppliedValue::TQnSuppliedValue;
+};
+QN_DEFINE_CLASS(TQnSuppliedRealOperation, TQnSuppliedOperation);
+
+class TQnSuppliedInt64Operation : public TQnSuppliedValue<int64_t> {
+  QN_CLASS(TQnSuppliedInt64Operation)
+public:
+  using TQnSuppliedValue::TQnSuppliedValue;
+};
+QN_DEFINE_CLASS(TQnSuppliedInt64Operation, TQnSuppliedOperation);
+
+class TQnSuppliedRealValueRangeOperation : public TQnSuppliedValueRange<TQnSuppliedRealOperation> {
+  QN_CLASS(TQnSuppliedRealValueRangeOperation)
+public:
+  using TQnSuppliedValueRange::TQnSuppliedValueRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedRealValueRangeOperation, TQnSuppliedRealOperation);
+
+class TQnSuppliedIntValueRangeOperation
+    : public TQnSuppliedValueRange<TQnSuppliedIntegerOperation> {
+  QN_CLASS(TQnSuppliedIntValueRangeOperation)
+public:
+  using TQnSuppliedValueRange::TQnSuppliedValueRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedIntValueRangeOperation, TQnSuppliedIntegerOperation);
+
+class TQnSuppliedInt64ValueRangeOperation
+    : public TQnSuppliedValueRange<TQnSuppliedInt64Operation> {
+  QN_CLASS(TQnSuppliedInt64ValueRangeOperation)
+public:
+  using TQnSuppliedValueRange::TQnSuppliedValueRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedInt64ValueRangeOperation, TQnSuppliedInt64Operation);
+
+class TQnSuppliedRealRangeOperation : public TQnSuppliedRange<double> {
+  QN_CLASS(TQnSuppliedRealRangeOperation)
+public:
+  using TQnSuppliedRange::TQnSuppliedRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedRealRangeOperation, TQnSuppliedOperation);
+
+class TQnSuppliedIntRangeOperation : public TQnSuppliedRange<int32_t> {
+  QN_CLASS(TQnSuppliedIntRangeOperation)
+public:
+  using TQnSuppliedRange::TQnSuppliedRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedIntRangeOperation, TQnSuppliedOperation);
+
+class TQnSuppliedInt64RangeOperation : public TQnSuppliedRange<int64_t> {
+  QN_CLASS(TQnSuppliedInt64RangeOperation)
+public:
+  using TQnSuppliedRange::TQnSuppliedRange;
+};
+QN_DEFINE_CLASS(TQnSuppliedInt64RangeOperation, TQnSuppliedOperation);
+
+// A new operation held by a counted reference, which frees it with the last holder.
+template <class TOperation, class... TArgs>
+TIntfRef<IQnNotifyOperation> NewOperation(TArgs... Args) {
+  return TIntfRef<IQnNotifyOperation>(New<TOperation>(Args...));
+}
+
+// The operation behind the interface as TOperation (or a class derived from it), else null.
+template <class TOperation> TOperation* OperationAs(IQnNotifyOperation* Operation) {
+  return Operation ? ObjectAs<TOperation>(Operation->Instance()) : nullptr;
+}

@@ -1,0 +1,147 @@
+// Typed sink pins: each accepts the standard data types whose stream interfaces it implements,
+// keeps the last value received and reports every received value through its change event.
+#pragma once
+
+#include "pins/QnSinkPin.h"
+#include "stdtypes/QnStdOperations.h"
+#include "stdtypes/QnStdStreams.h"
+#include "stdtypes/QnValueField.h"
+
+// What the four single-type sinks share: TOperation (or a class derived from it) is stored and
+// reported; every other operation is ignored.
+template <class TStream, class TOperation, class TEvent>
+class TQnValueSinkPin : public TImplements<TQnSinkPin, TStream> {
+public:
+  using TValue = typename TOperation::TValueType;
+  using TChangeEvent = TEvent;
+
+  TQnValueSinkPin(TComponent* AOwner, TEvent AOnDataChange, TObject* ACustomData)
+      : TQnValueSinkPin(AOwner, nullptr, AOnDataChange, ACustomData) {}
+  // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
+  TQnValueSinkPin(TComponent* AOwner, IQnLock* AOwnerLock, TEvent AOnDataChange,
+                  TObject* ACustomData)
+      : TImplements<TQnSinkPin, TStream>(AOwner, AOwnerLock), FOnDataChange(AOnDataChange) {
+    this->SetCustomData(ACustomData);
+  }
+
+  TValue Value() const { return FValue.Get(); }
+
+  TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState) override {
+    if (auto* Supplied = OperationAs<TOperation>(Operation)) {
+      FValue.Set(Supplied->Value);
+      if (FOnDataChange) FOnDataChange(this, Supplied->Value);
+    }
+    return {};
+  }
+
+protected:
+  TEvent FOnDataChange;
+  TQnValueField<TValue> FValue;
+};
+
+class TQnIntegerSinkPin
+    : public TQnValueSinkPin<IQnIntegerStream, TQnSuppliedIntegerOperation, TQnIntegerChangeEvent> {
+  QN_CLASS(TQnIntegerSinkPin)
+public:
+  using TQnValueSinkPin::TQnValueSinkPin;
+};
+QN_DEFINE_CLASS(TQnIntegerSinkPin, TQnSinkPin);
+
+class TQnInt64SinkPin
+    : public TQnValueSinkPin<IQnInt64Stream, TQnSuppliedInt64Operation, TQnInt64ChangeEvent> {
+  QN_CLASS(TQnInt64SinkPin)
+public:
+  using TQnValueSinkPin::TQnValueSinkPin;
+};
+QN_DEFINE_CLASS(TQnInt64SinkPin, TQnSinkPin);
+
+class TQnFloatSinkPin
+    : public TQnValueSinkPin<IQnFloatStream, TQnSuppliedSingleOperation, TQnFloatChangeEvent> {
+  QN_CLASS(TQnFloatSinkPin)
+public:
+  using TQnValueSinkPin::TQnValueSinkPin;
+};
+QN_DEFINE_CLASS(TQnFloatSinkPin, TQnSinkPin);
+
+class TQnBoolSinkPin
+    : public TQnValueSinkPin<IQnBoolStream, TQnSuppliedBoolOperation, TQnBoolChangeEvent> {
+  QN_CLASS(TQnBoolSinkPin)
+public:
+  using TQnValueSinkPin::TQnValueSinkPin;
+};
+QN_DEFINE_CLASS(TQnBoolSinkPin, TQnSinkPin);
+
+// What the two ranged sinks share: a value with its range, a range alone, or a plain value (then
+// reported with the last range received and RangesFilled false). The value-range operation
+// derives from the plain one, so it is tested first.
+template <class TRangedStream, class TStream, class TValueRangeOperation, class TRangeOperation,
+          class TValueOperation, class TDataEvent, class TRangeEvent>
+class TQnValueAndRangedSinkPin : public TImplements<TQnSinkPin, TRangedStream, TStream> {
+public:
+  using TValue = typename TValueOperation::TValueType;
+  using TChangeEvent = TDataEvent;
+  using TRangeChangeEvent = TRangeEvent;
+
+  TQnValueAndRangedSinkPin(TComponent* AOwner, TDataEvent AOnDataChange, TRangeEvent AOnRangeChange,
+                           TObject* ACustomData)
+      : TQnValueAndRangedSinkPin(AOwner, nullptr, AOnDataChange, AOnRangeChange, ACustomData) {}
+  TQnValueAndRangedSinkPin(TComponent* AOwner, IQnLock* AOwnerLock, TDataEvent AOnDataChange,
+                           TRangeEvent AOnRangeChange, TObject* ACustomData)
+      : TImplements<TQnSinkPin, TRangedStream, TStream>(AOwner, AOwnerLock),
+        FOnDataChange(AOnDataChange), FOnRangeChange(AOnRangeChange) {
+    this->SetCustomData(ACustomData);
+  }
+
+  TValue Min() const { return FMin.Get(); }
+  TValue Max() const { return FMax.Get(); }
+  TValue Value() const { return FValue.Get(); }
+
+  TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState) override {
+    if (auto* ValueRange = OperationAs<TValueRangeOperation>(Operation)) {
+      FMin.Set(ValueRange->Min);
+      FMax.Set(ValueRange->Max);
+      FValue.Set(ValueRange->Value);
+      if (FOnDataChange)
+        FOnDataChange(this, ValueRange->Value, ValueRange->Min, ValueRange->Max, true);
+    } else if (auto* Range = OperationAs<TRangeOperation>(Operation)) {
+      FMin.Set(Range->Min);
+      FMax.Set(Range->Max);
+      if (FOnRangeChange) FOnRangeChange(this, Range->Min, Range->Max);
+    } else if (auto* Plain = OperationAs<TValueOperation>(Operation)) {
+      FValue.Set(Plain->Value);
+      if (FOnDataChange) FOnDataChange(this, Plain->Value, Min(), Max(), false);
+    }
+    return {};
+  }
+
+protected:
+  TDataEvent FOnDataChange;
+  TRangeEvent FOnRangeChange;
+  TQnValueField<TValue> FMin;
+  TQnValueField<TValue> FMax;
+  TQnValueField<TValue> FValue;
+};
+
+class TQnIntAndRangedSinkPin
+    : public TQnValueAndRangedSinkPin<IQnIntRangedStream, IQnIntegerStream,
+                                      TQnSuppliedIntValueRangeOperation,
+                                      TQnSuppliedIntRangeOperation, TQnSuppliedIntegerOperation,
+                                      TQnIntValueRangeChangeEvent, TQnIntRangeChangeEvent> {
+  QN_CLASS(TQnIntAndRangedSinkPin)
+public:
+  using TQnValueAndRangedSinkPin::TQnValueAndRangedSinkPin;
+};
+QN_DEFINE_CLASS(TQnIntAndRangedSinkPin, TQnSinkPin);
+
+class TQnInt64AndRangedSinkPin
+    : public TQnValueAndRangedSinkPin<IQnInt64RangedStream, IQnInt64Stream,
+                                      TQnSuppliedInt64ValueRangeOperation,
+                                      TQnSuppliedInt64RangeOperation, TQnSuppliedInt64Operation,
+                                      TQnInt64ValueRangeChangeEvent, TQnInt64RangeChangeEvent> {
+  QN_CLASS(TQnInt64AndRangedSinkPin)
+public:
+  using TQnValueAndRangedSinkPin::TQnValueAndRangedSinkPin;
+};
+QN_DEFINE_CLASS(TQnInt64AndRangedSinkPin, TQnSinkPin);

@@ -1,0 +1,184 @@
+#include "stdtypes/QnStdSourcePins.h"
+
+#include "stdtypes/QnStdDispatch.h"
+#include "stdtypes/QnStdOperations.h"
+
+#include <optional>
+
+namespace {
+
+// One delivery to Handler's stream TStream, when Handler has one (otherwise nothing): to the
+// pin's notification event when it is set, and then its result is the answer; else Dispatch
+// hands it to the stream.
+template <class TStream, class TEvent, class TDispatch>
+std::optional<TQnNotifyResult> SubmitTo(IQnStream* Handler, const TEvent& PinNotificationEvent,
+                                        PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                        TQnNotifyState State, TDispatch Dispatch) {
+  TIntfRef<TStream> Stream = Supports<TStream>(Handler);
+  if (!Stream) return std::nullopt;
+  if (PinNotificationEvent) return PinNotificationEvent(Stream.Get(), DataTypeID, Operation, State);
+  return Dispatch(Stream.Get());
+}
+
+// A real pin's delivery to a handler of the float type only: real values go as single precision
+// (rounded to nearest), anything else unchanged.
+void DispatchAsSingle(IQnFloatStream* Stream, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                      TQnNotifyState State, double Current) {
+  if (State & nsNewLink) {
+    Stream->DispatchData(
+        DataTypeID, NewOperation<TQnSuppliedSingleOperation>(static_cast<float>(Current)).Get(),
+        State);
+  } else if (auto* Real = OperationAs<TQnSuppliedRealOperation>(Operation)) {
+    Stream->DispatchData(
+        DataTypeID, NewOperation<TQnSuppliedSingleOperation>(static_cast<float>(Real->Value)).Get(),
+        State);
+  } else {
+    Stream->DispatchData(DataTypeID, Operation, State);
+  }
+}
+
+// The first two steps of both real pins: the real type, else the float type.
+template <class TEvent>
+std::optional<TQnNotifyResult>
+SubmitRealOrSingle(IQnStream* Handler, const TEvent& Event, PDataTypeID DataTypeID,
+                   IQnNotifyOperation* Operation, TQnNotifyState State, double Current) {
+  if (auto Result = SubmitTo<IQnRealStream>(
+          Handler, Event, DataTypeID, Operation, State, [&](IQnRealStream* Stream) {
+            DispatchCurrent(Stream, DataTypeID, Operation, State,
+                            [&] { return NewOperation<TQnSuppliedRealOperation>(Current); });
+            return TQnNotifyResult{};
+          }))
+    return Result;
+  return SubmitTo<IQnFloatStream>(Handler, Event, DataTypeID, Operation, State,
+                                  [&](IQnFloatStream* Stream) {
+                                    DispatchAsSingle(Stream, DataTypeID, Operation, State, Current);
+                                    return TQnNotifyResult{};
+                                  });
+}
+
+} // namespace
+
+// TQnClockSourcePin
+
+TQnClockSourcePin::TQnClockSourcePin(TComponent* AOwner, IQnLock* AOwnerLock,
+                                     TQnClockPinNotificationEvent APinNotificationEvent)
+    : TImplements(AOwner, AOwnerLock), FPinNotificationEvent(APinNotificationEvent) {
+  AddStreamType(IQnClockStream::IID, TQnSubmit::Of<&TQnClockSourcePin::SubmitClock>(this));
+}
+
+void TQnClockSourcePin::Clock() {
+  Notify(New<TQnClockOperation>());
+}
+
+TQnNotifyResult TQnClockSourcePin::SubmitClock(IQnStream* Handler, PDataTypeID DataTypeID,
+                                               IQnNotifyOperation* Operation,
+                                               TQnNotifyState State) {
+  if (TIntfRef<IQnClockStream> Stream = Supports<IQnClockStream>(Handler))
+    Stream->DispatchData(DataTypeID, Operation, State);
+  return {};
+}
+
+TQnNotifyResult TQnClockSourcePin::DispatchData(PDataTypeID DataTypeID,
+                                                IQnNotifyOperation* Operation,
+                                                TQnNotifyState State) {
+  if (FPinNotificationEvent) return FPinNotificationEvent(this, DataTypeID, Operation, State);
+  return {};
+}
+
+// TQnIntegerSourcePin
+
+void TQnIntegerSourcePin::SetValue(int32_t AValue) {
+  if (FValue.Change(AValue)) Notify(New<TQnSuppliedIntegerOperation>(AValue));
+}
+
+TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                                 IQnNotifyOperation* Operation,
+                                                 TQnNotifyState State) {
+  return SubmitTo<IQnIntegerStream>(
+             Handler, FPinNotificationEvent, DataTypeID, Operation, State,
+             [&](IQnIntegerStream* Stream) {
+               return DispatchCurrent(Stream, DataTypeID, Operation, State, [this] {
+                 return NewOperation<TQnSuppliedIntegerOperation>(Value());
+               });
+             })
+      .value_or(TQnNotifyResult{});
+}
+
+// TQnFloatSourcePin
+
+void TQnFloatSourcePin::SetValue(float AValue) {
+  if (FValue.Change(AValue)) Notify(New<TQnSuppliedSingleOperation>(AValue));
+}
+
+TQnNotifyResult TQnFloatSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                               IQnNotifyOperation* Operation,
+                                               TQnNotifyState State) {
+  return SubmitTo<IQnFloatStream>(Handler, FPinNotificationEvent, DataTypeID, Operation, State,
+                                  [&](IQnFloatStream* Stream) {
+                                    DispatchCurrent(Stream, DataTypeID, Operation, State, [this] {
+                                      return NewOperation<TQnSuppliedSingleOperation>(Value());
+                                    });
+                                    return TQnNotifyResult{};
+                                  })
+      .value_or(TQnNotifyResult{});
+}
+
+// TQnRealSourcePin
+
+void TQnRealSourcePin::SetValue(double AValue) {
+  if (FValue.Change(AValue)) SubmitReal(AValue);
+}
+
+void TQnRealSourcePin::SubmitReal(double AValue) {
+  Notify(New<TQnSuppliedRealOperation>(AValue));
+}
+
+TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                              IQnNotifyOperation* Operation, TQnNotifyState State) {
+  return SubmitRealOrSingle(Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value())
+      .value_or(TQnNotifyResult{});
+}
+
+// TQnRealRangedSourcePin
+
+void TQnRealRangedSourcePin::SetValue(double AValue) {
+  if (FValue.Change(AValue)) SubmitValueRange(AValue, Min(), Max());
+}
+
+void TQnRealRangedSourcePin::SetMin(double AValue) {
+  if (FMin.Change(AValue)) SubmitRange(Min(), Max());
+}
+
+void TQnRealRangedSourcePin::SetMax(double AValue) {
+  if (FMax.Change(AValue)) SubmitRange(Min(), Max());
+}
+
+void TQnRealRangedSourcePin::SubmitValueRange(double AValue, double AMin, double AMax) {
+  FMin.Set(AMin);
+  FMax.Set(AMax);
+  FValue.Set(AValue);
+  Notify(New<TQnSuppliedRealValueRangeOperation>(AValue, AMin, AMax));
+}
+
+void TQnRealRangedSourcePin::SubmitRange(double AMin, double AMax) {
+  FMin.Set(AMin);
+  FMax.Set(AMax);
+  Notify(New<TQnSuppliedRealRangeOperation>(AMin, AMax));
+}
+
+TQnNotifyResult TQnRealRangedSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                                    IQnNotifyOperation* Operation,
+                                                    TQnNotifyState State) {
+  if (auto Result =
+          SubmitRealOrSingle(Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value()))
+    return *Result;
+  return SubmitTo<IQnRealRangedStream>(
+             Handler, FPinNotificationEvent, DataTypeID, Operation, State,
+             [&](IQnRealRangedStream* Stream) {
+               DispatchCurrent(Stream, DataTypeID, Operation, State, [this] {
+                 return NewOperation<TQnSuppliedRealValueRangeOperation>(Value(), Min(), Max());
+               });
+               return TQnNotifyResult{};
+             })
+      .value_or(TQnNotifyResult{});
+}

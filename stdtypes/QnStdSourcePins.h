@@ -1,0 +1,131 @@
+// Typed source pins: each holds a current value of a standard data type, sends it whenever it
+// changes, and sends it once more to every pin newly linked to it. TQnClockSourcePin, their base,
+// sends clock ticks only.
+#pragma once
+
+#include "pins/QnSourcePin.h"
+#include "stdtypes/QnStdStreams.h"
+#include "stdtypes/QnValueField.h"
+
+class TQnClockSourcePin : public TImplements<TQnSourcePin, IQnClockStream> {
+  QN_CLASS(TQnClockSourcePin)
+public:
+  explicit TQnClockSourcePin(TComponent* AOwner,
+                             TQnClockPinNotificationEvent APinNotificationEvent = {})
+      : TQnClockSourcePin(AOwner, nullptr, APinNotificationEvent) {}
+  // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
+  TQnClockSourcePin(TComponent* AOwner, IQnLock* AOwnerLock,
+                    TQnClockPinNotificationEvent APinNotificationEvent = {});
+
+  // Sends a tick to every linked pin.
+  void Clock();
+
+  virtual TQnNotifyResult SubmitClock(IQnStream* Handler, PDataTypeID DataTypeID,
+                                      IQnNotifyOperation* Operation, TQnNotifyState State);
+
+  // A clock delivery addressed to this pin reaches its clock notification event.
+  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState State) override;
+
+protected:
+  TQnClockPinNotificationEvent FPinNotificationEvent;
+};
+QN_DEFINE_CLASS(TQnClockSourcePin, TQnSourcePin);
+
+// What the typed source pins share: the four constructors (with or without the owner's lock,
+// with or without a pin notification event of the pin's own type), the value, and the data
+// types TPin::ValueTypes, added after the clock type and each served by SubmitValue.
+template <class TPin, class TValue, class TEvent>
+class TQnValueSourcePin : public TQnClockSourcePin {
+public:
+  explicit TQnValueSourcePin(TComponent* AOwner) : TQnValueSourcePin(AOwner, nullptr, {}) {}
+  TQnValueSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
+      : TQnValueSourcePin(AOwner, AOwnerLock, {}) {}
+  TQnValueSourcePin(TComponent* AOwner, TEvent APinNotificationEvent)
+      : TQnValueSourcePin(AOwner, nullptr, APinNotificationEvent) {}
+  TQnValueSourcePin(TComponent* AOwner, IQnLock* AOwnerLock, TEvent APinNotificationEvent)
+      : TQnClockSourcePin(AOwner, AOwnerLock), FPinNotificationEvent(APinNotificationEvent) {
+    for (const TGUID& ID : TPin::ValueTypes)
+      AddStreamType(ID, TQnSubmit::Of<&TQnValueSourcePin::SubmitValue>(this));
+  }
+
+  TValue Value() const { return FValue.Get(); }
+
+  virtual TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                      IQnNotifyOperation* Operation, TQnNotifyState State) = 0;
+
+protected:
+  TEvent FPinNotificationEvent;
+  TQnValueField<TValue> FValue;
+};
+
+class TQnIntegerSourcePin
+    : public TQnValueSourcePin<TQnIntegerSourcePin, int32_t, TQnIntegerPinNotificationEvent> {
+  QN_CLASS(TQnIntegerSourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnIntegerStream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  void SetValue(int32_t AValue);
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+};
+QN_DEFINE_CLASS(TQnIntegerSourcePin, TQnClockSourcePin);
+
+class TQnFloatSourcePin
+    : public TQnValueSourcePin<TQnFloatSourcePin, float, TQnFloatPinNotificationEvent> {
+  QN_CLASS(TQnFloatSourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  void SetValue(float AValue);
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+};
+QN_DEFINE_CLASS(TQnFloatSourcePin, TQnClockSourcePin);
+
+// Sends real values to handlers of the real type, and single-precision ones to handlers that
+// accept only the float type.
+class TQnRealSourcePin
+    : public TQnValueSourcePin<TQnRealSourcePin, double, TQnPinNotificationEvent> {
+  QN_CLASS(TQnRealSourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  void SetValue(double AValue);
+  // Sends AValue without storing it.
+  void SubmitReal(double AValue);
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+};
+QN_DEFINE_CLASS(TQnRealSourcePin, TQnClockSourcePin);
+
+// A real value with its range; handlers of the ranged type receive both, others the value alone.
+class TQnRealRangedSourcePin
+    : public TQnValueSourcePin<TQnRealRangedSourcePin, double, TQnPinNotificationEvent> {
+  QN_CLASS(TQnRealRangedSourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID,
+                                         IQnRealRangedStream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  double Min() const { return FMin.Get(); }
+  double Max() const { return FMax.Get(); }
+  // Each sends only on a change: the value together with the range, a bound as the range alone.
+  void SetValue(double AValue);
+  void SetMin(double AValue);
+  void SetMax(double AValue);
+  // Store and send without comparing.
+  void SubmitValueRange(double AValue, double AMin, double AMax);
+  void SubmitRange(double AMin, double AMax);
+
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+
+private:
+  TQnValueField<double> FMin;
+  TQnValueField<double> FMax;
+};
+QN_DEFINE_CLASS(TQnRealRangedSourcePin, TQnClockSourcePin);

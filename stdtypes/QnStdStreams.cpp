@@ -1,0 +1,7 @@
+#include "stdtypes/QnStdStreams.h"
+
+TQnNotifyResult SendToDataStream(TQnPin*, IQnStream* Handler, PDataTypeID DataTypeID,
+                                 IQnNotifyOperation* Operation, TQnNotifyState State) {
+  TIntfRef<IQnDataStream> Stream = Supports<IQnDataStream>(Handler);
+  return Stream ? Stream->DispatchData(DataTypeID, Operation, State) : TQnNotifyResult{};
+}

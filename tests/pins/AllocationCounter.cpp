@@ -1,0 +1,33 @@
+#include "AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local long GAllocations = 0;
+}
+
+long CurrentThreadAllocations() {
+  return GAllocations;
+}
+
+void* operator new(std::size_t Size) {
+  ++GAllocations;
+  if (void* Block = std::malloc(Size ? Size : 1)) return Block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) {
+  return operator new(Size);
+}
+void operator delete(void* Block) noexcept {
+  std::free(Block);
+}
+void operator delete[](void* Block) noexcept {
+  std::free(Block);
+}
+void operator delete(void* Block, std::size_t) noexcept {
+  std::free(Block);
+}
+void operator delete[](void* Block, std::size_t) noexcept {
+  std::free(Block);
+}

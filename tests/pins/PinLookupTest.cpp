@@ -1,0 +1,190 @@
+#include "PersistTestTypes.h"
+
+#include <gtest/gtest.h>
+
+using namespace PersistTest;
+
+namespace {
+
+// Two instances of Form1 and one Form2, each with a node A; Form1 (the first) has an adder too.
+class PinLookup : public testing::Test {
+protected:
+  void SetUp() override {
+    First = MakeForm("Form1");
+    Second = MakeForm("Form1");
+    Other = MakeForm("Form2");
+    Adder = New<TPAdder>(First);
+    Adder->SetName("Adder");
+  }
+  void TearDown() override {
+    for (TPForm* Form : {First, Second, Other})
+      Free(Form);
+    FreePlaceholders();
+  }
+  static TPForm* MakeForm(const std::string& Name) {
+    auto* Form = New<TPForm>();
+    Form->SetName(Name);
+    New<TPNode>(Form)->SetName("A");
+    return Form;
+  }
+  static TQnBasicPin* Output(TPForm* Form) { return Part(Form, "A")->OutputPin; }
+
+  TPForm* First = nullptr;
+  TPForm* Second = nullptr;
+  TPForm* Other = nullptr;
+  TPAdder* Adder = nullptr;
+};
+
+TEST_F(PinLookup, IdentNamesAreFoundWithinTheirRootAndAcrossRootsOfOtherNames) {
+  TQnInternalPinList* Registry = QnPinRegistry();
+  struct TCase {
+    TPForm* Root;
+    std::string Name;
+    TQnBasicPin* Expected;
+  };
+  const TCase Cases[] = {
+      {First, "Form1.A.OutputPin", Output(First)},
+      // Another instance of the same form is never meant.
+      {Second, "Form1.A.OutputPin", Output(Second)},
+      {First, "Form2.A.OutputPin", Output(Other)},
+      {Other, "A.OutputPin", Output(Other)},
+      {nullptr, "Form1.A.OutputPin", Output(First)},
+      {First, "Form1.Adder.InputPins._Pin0", Adder->InputPins->GetPin(0)},
+      {First, "Form1.Adder.InputPins.Pin [0]", nullptr},
+      {First, "Form3.A.OutputPin", nullptr},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Registry->GetByIdentName(Case.Root, Case.Name), Case.Expected) << Case.Name;
+
+  EXPECT_EQ(Registry->GetByDisplayName(First, "Form1.Adder.InputPins.Pin [0]"),
+            Adder->InputPins->GetPin(0));
+  EXPECT_EQ(Registry->GetByDisplayName(Second, "Form1.A.OutputPin"), Output(Second));
+  EXPECT_EQ(Registry->GetByDisplayName(Other, "Form1.A.OutputPin"), nullptr);
+}
+
+TEST_F(PinLookup, AMissingNameGetsOnePlaceholderThatLookupsFindByItsStoredNames) {
+  TQnInternalPinList* Registry = QnPinRegistry();
+  TQnBasicPin* Made = Registry->GetByNameCreate(First, ptSource, "Form1.B.OutputPin",
+                                                "Form1.B.OutputPin", "Form1.A.InputPin");
+  auto* Placeholder = ObjectAs<TQnUnloadedPin>(Made);
+  ASSERT_NE(Placeholder, nullptr);
+  EXPECT_EQ(Registry->GetByNameCreate(First, ptSource, "Form1.B.OutputPin", "Form1.B.OutputPin",
+                                      "Form1.A.FloatPin"),
+            Placeholder);
+  EXPECT_EQ(Registry->GetByIdentName(Second, "Form1.B.OutputPin"), Placeholder);
+  EXPECT_EQ(QnPlaceholderList()->GetByIdentName(First, "B.OutputPin"), Placeholder);
+  EXPECT_EQ(Placeholder->GetPinType(), ptSource);
+  EXPECT_EQ(Placeholder->GetRoot(), nullptr);
+  EXPECT_EQ(Placeholder->Root(), First);
+  EXPECT_EQ(Placeholder->GetRootName(), "Form1");
+  EXPECT_EQ(Placeholder->GetFullName(false), "B.OutputPin");
+  EXPECT_EQ(Placeholder->CreatedFrom(), "Form1.A.InputPin");
+
+  // The root is kept only when it is the one the name begins with.
+  auto* Elsewhere = ObjectAs<TQnUnloadedPin>(
+      Registry->GetByNameCreate(First, ptSink, "Form9.C.InputPin", "Form9.C.InputPin", ""));
+  ASSERT_NE(Elsewhere, nullptr);
+  EXPECT_EQ(Elsewhere->Root(), nullptr);
+  EXPECT_EQ(Registry->GetByNameCreate(First, ptSink, "", "Form1.A.InputPin", ""), nullptr);
+  EXPECT_EQ(PlaceholderCount(), 2);
+}
+
+// A persistent object that holds a pin, the next link of a chain and, when asked, a property
+// whose getter raises.
+class TChain : public TPersistent {
+  QN_CLASS(TChain)
+public:
+  TQnPin* Pin = nullptr;
+  TChain* Next = nullptr;
+  bool Raise = false;
+  TChain* Broken() const {
+    if (Raise) throw Exception("broken");
+    return nullptr;
+  }
+};
+inline const TPropInfo TChainProps[] = {
+    Property<&TChain::Pin>("Pin"),
+    Property<&TChain::Next>("Next"),
+    Property<&TChain::Broken>("Broken"),
+};
+QN_DEFINE_CLASS_PROPS(TChain, TPersistent, TChainProps);
+
+class TChainHolder : public TComponent {
+  QN_CLASS(TChainHolder)
+public:
+  explicit TChainHolder(int Length) : TComponent(nullptr), Links(Length) {
+    for (int I = 0; I < Length; ++I) {
+      Links[I] = New<TChain>();
+      Links[I]->Pin = New<PinTest::TIntSink>(this);
+      if (I > 0) Links[I - 1]->Next = Links[I];
+    }
+  }
+  void BeforeDestruction() override {
+    for (TChain* Link : Links) {
+      Free(Link->Pin);
+      Free(Link);
+    }
+    TComponent::BeforeDestruction();
+  }
+  TChain* Chain() const { return Links.front(); }
+  std::vector<TChain*> Links;
+};
+inline const TPropInfo TChainHolderProps[] = {Property<&TChainHolder::Chain>("Chain")};
+QN_DEFINE_CLASS_PROPS(TChainHolder, TComponent, TChainHolderProps);
+
+std::vector<std::string> Names(const TQnNamedPinList& List) {
+  std::vector<std::string> Result;
+  for (const TQnNamedPin& Entry : List)
+    Result.push_back(Entry.Name);
+  return Result;
+}
+
+TEST_F(PinLookup, CollectingNamesNestedPinsOuterPropertyFirstAndPinsOfListsBothWays) {
+  TQnNamedPinList Found;
+  EXPECT_TRUE(CollectPins(Part(First, "A"), "TQnSinkPin", Found, false));
+  EXPECT_EQ(Names(Found), (std::vector<std::string>{"InputPin", "FloatPin"}));
+
+  Adder->InputPins->SetCount(2);
+  Adder->InputPins->SetPinName(static_cast<TQnPin*>(Adder->InputPins->GetPin(1)), "Second");
+  for (bool IdentNames : {true, false}) {
+    Found.clear();
+    EXPECT_TRUE(CollectPins(Adder, "TQnPin", Found, IdentNames));
+    EXPECT_EQ(Names(Found), IdentNames ? (std::vector<std::string>{"OutputPin", "InputPins._Pin0",
+                                                                   "InputPins._Pin1"})
+                                       : (std::vector<std::string>{"OutputPin", "InputPins.Pin [0]",
+                                                                   "InputPins.Second"}));
+  }
+
+  auto* Holder = New<TChainHolder>(3);
+  Found.clear();
+  EXPECT_TRUE(CollectPins(Holder, "TQnPin", Found, true));
+  EXPECT_EQ(Names(Found), (std::vector<std::string>{"Chain.Pin", "Chain.Next.Pin",
+                                                    "Chain.Next.Next.Pin"}));
+  Free(Holder);
+}
+
+TEST_F(PinLookup, CollectingStopsDeepNestingWalksACycleOnceAndReportsARaise) {
+  auto* Deep = New<TChainHolder>(25);
+  TQnNamedPinList Found;
+  // The walk that meets the too deep object reports it; the walks above it do not.
+  EXPECT_TRUE(CollectPins(Deep, "TQnPin", Found, true));
+  EXPECT_EQ(Found.size(), 20u);
+
+  Deep->Links[1]->Next = Deep->Links[0];
+  Found.clear();
+  EXPECT_TRUE(CollectPins(Deep, "TQnPin", Found, true));
+  EXPECT_EQ(Names(Found), (std::vector<std::string>{"Chain.Pin", "Chain.Next.Pin"}));
+
+  Deep->Links[1]->Next = Deep->Links[2];
+  Free(Deep);
+
+  // What was found before the raise stays.
+  auto* Short = New<TChainHolder>(2);
+  Short->Links[0]->Raise = true;
+  Found.clear();
+  EXPECT_FALSE(CollectPins(Short->Links[0], "TQnPin", Found, true));
+  EXPECT_EQ(Names(Found), (std::vector<std::string>{"Pin", "Next.Pin"}));
+  Free(Short);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// Small typed pins, stream interfaces, converters and components for the pin core tests: a value
+// is a double carried by TValueOperation, and four stream interfaces stand for four data types.
+#pragma once
+
+#include "pins/QnPins.h"
+
+#include "host/classes/Properties.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <initializer_list>
+#include <vector>
+
+namespace PinTest {
+
+// Every test stream receives operations the same way; each interface is one data type.
+struct ITestStream : IQnStream {
+  virtual TQnNotifyResult Receive(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                  TQnNotifyState State) = 0;
+};
+struct IIntStream : ITestStream {
+  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0001}");
+};
+struct IFloatStream : ITestStream {
+  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0002-4C3E-9D5B-2A71C0DE0002}");
+};
+struct IRealStream : ITestStream {
+  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0003-4C3E-9D5B-2A71C0DE0003}");
+};
+struct IDoubleStream : ITestStream {
+  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0004-4C3E-9D5B-2A71C0DE0004}");
+};
+
+class TValueOperation : public TQnNotifyOperation {
+  QN_CLASS(TValueOperation)
+public:
+  explicit TValueOperation(double AValue) : Value(AValue) {}
+  const double Value;
+};
+QN_DEFINE_CLASS(TValueOperation, TQnNotifyOperation);
+
+// Hands Operation to the receiving pin's stream interface of the data type; nothing when the pin
+// lacks it.
+TQnNotifyResult DeliverTo(IQnStream* Handler, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                          TQnNotifyState State);
+
+// A source that offers the given data types (the last one preferred) with its own submit
+// function, and sends its current value over every new link.
+class TTestSource : public TQnSourcePin {
+  QN_CLASS(TTestSource)
+public:
+  TTestSource(TComponent* AOwner, std::initializer_list<TGUID> Types,
+              IQnLock* AOwnerLock = nullptr);
+  // Stores the value and sends it.
+  TQnNotifyResult Send(double AValue);
+  // Read by the new-link delivery, which may run on another thread.
+  std::atomic<double> Value{0};
+
+private:
+  TQnNotifyResult Submit(IQnStream* Handler, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                         TQnNotifyState State);
+};
+QN_DEFINE_CLASS(TTestSource, TQnSourcePin);
+
+// A sink that records what it receives (deliveries may come from several threads); concrete
+// classes below choose the data types it takes.
+class TTestSink : public TQnSinkPin {
+  QN_CLASS(TTestSink)
+public:
+  using TQnSinkPin::TQnSinkPin;
+
+  TQnNotifyResult Record(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                         TQnNotifyState State);
+
+  std::mutex RecordSection;
+  int Received = 0;
+  double LastValue = 0;
+  TQnNotifyState LastState = 0;
+  TGUID LastType;
+  // What each delivery answers.
+  TQnNotifyResult Reply = 0;
+  // Appended to on every delivery, when set: the order in which sinks are served.
+  std::vector<TTestSink*>* ServedOrder = nullptr;
+  std::function<void(TTestSink*, double Value, TQnNotifyState State)> OnReceive;
+};
+QN_DEFINE_CLASS(TTestSink, TQnSinkPin);
+
+class TIntSink : public TImplements<TTestSink, IIntStream> {
+  QN_CLASS(TIntSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TIntSink, TTestSink);
+
+class TFloatSink : public TImplements<TTestSink, IFloatStream> {
+  QN_CLASS(TFloatSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TFloatSink, TTestSink);
+
+class TFloatRealSink : public TImplements<TTestSink, IFloatStream, IRealStream> {
+  QN_CLASS(TFloatRealSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TFloatRealSink, TTestSink);
+
+class TIntFloatSink : public TImplements<TTestSink, IIntStream, IFloatStream> {
+  QN_CLASS(TIntFloatSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TIntFloatSink, TTestSink);
+
+class TDoubleSink : public TImplements<TTestSink, IDoubleStream> {
+  QN_CLASS(TDoubleSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TDoubleSink, TTestSink);
+
+// A converter whose input passes every value it receives on through its output.
+class TTestConverter : public TQnFormatConverter {
+  QN_CLASS(TTestConverter)
+protected:
+  template <class TInput> void MakePins(const TGUID& OutputType) {
+    auto* Output = New<TTestSource>(this, std::initializer_list<TGUID>{OutputType});
+    auto* Input = New<TInput>(this);
+    Input->OnReceive = [Output](TTestSink*, double Value, TQnNotifyState) { Output->Send(Value); };
+    SetPins(Input, Output);
+  }
+};
+QN_DEFINE_CLASS(TTestConverter, TQnFormatConverter);
+
+class TIntToFloatConverter : public TTestConverter {
+  QN_CLASS(TIntToFloatConverter)
+public:
+  TIntToFloatConverter() { MakePins<TIntSink>(IFloatStream::IID); }
+};
+QN_DEFINE_CLASS(TIntToFloatConverter, TTestConverter);
+
+class TIntToRealConverter : public TTestConverter {
+  QN_CLASS(TIntToRealConverter)
+public:
+  TIntToRealConverter() { MakePins<TIntSink>(IRealStream::IID); }
+};
+QN_DEFINE_CLASS(TIntToRealConverter, TTestConverter);
+
+class TFloatToDoubleConverter : public TTestConverter {
+  QN_CLASS(TFloatToDoubleConverter)
+public:
+  TFloatToDoubleConverter() { MakePins<TFloatSink>(IDoubleStream::IID); }
+};
+QN_DEFINE_CLASS(TFloatToDoubleConverter, TTestConverter);
+
+// Registers int to float, float to double and int to real (in this order), and empties the
+// converter table again at the end of each test that uses it.
+class TConverterTableScope {
+public:
+  TConverterTableScope();
+  ~TConverterTableScope();
+};
+
+// The host's application object and a form, known to the framework by their class names.
+class TTestApplication : public TComponent {
+  QN_CLASS(TTestApplication)
+public:
+  TTestApplication() : TComponent(nullptr) {}
+};
+inline const TClassInfo TTestApplication::ClassInfo =
+    MakeClassInfo<TTestApplication>("TApplication", &TComponent::ClassInfo);
+
+class TTestForm : public TComponent {
+  QN_CLASS(TTestForm)
+public:
+  explicit TTestForm(TComponent* AOwner, const std::string& AName);
+};
+inline const TClassInfo TTestForm::ClassInfo =
+    MakeClassInfo<TTestForm>("TForm", &TComponent::ClassInfo);
+
+// Holds pins beside a persistent object that holds one more.
+class TTestPinHolder : public TPersistent {
+  QN_CLASS(TTestPinHolder)
+public:
+  TQnPin* Pin = nullptr;
+};
+inline const TPropInfo TTestPinHolderProps[] = {Property<&TTestPinHolder::Pin>("Pin")};
+QN_DEFINE_CLASS_PROPS(TTestPinHolder, TPersistent, TTestPinHolderProps);
+
+// A component with an integer output, an integer input and a nested holder of one more pin.
+class TTestComponent : public TComponent {
+  QN_CLASS(TTestComponent)
+public:
+  TTestComponent(TComponent* AOwner, const std::string& AName);
+  void BeforeDestruction() override;
+
+  TTestSource* OutputPin;
+  TIntSink* InputPin;
+  TTestPinHolder* Holder;
+};
+inline const TPropInfo TTestComponentProps[] = {
+    Property<&TTestComponent::OutputPin>("OutputPin"),
+    Property<&TTestComponent::InputPin>("InputPin"),
+    Property<&TTestComponent::Holder>("Holder"),
+};
+QN_DEFINE_CLASS_PROPS(TTestComponent, TComponent, TTestComponentProps);
+
+} // namespace PinTest

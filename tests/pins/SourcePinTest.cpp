@@ -1,0 +1,262 @@
+#include "PinTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace PinTest;
+
+namespace {
+
+class SourcePin : public testing::Test {
+protected:
+  void SetUp() override {
+    Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+    for (TIntSink*& Sink : Sinks) {
+      Sink = New<TIntSink>(nullptr);
+      Sink->ServedOrder = &Served;
+    }
+  }
+  void TearDown() override {
+    for (TIntSink* Sink : Sinks)
+      Free(Sink);
+    Free(Source);
+  }
+  std::vector<TQnBasicPin*> SinkOrder() {
+    std::vector<TQnBasicPin*> Order;
+    for (int I = 0; I < Source->GetSinkCount(); ++I)
+      Order.push_back(Source->GetSinkPin(I));
+    return Order;
+  }
+  // Sends one value and answers the sinks in the order they were served.
+  std::vector<TTestSink*> Deliver(double Value = 1) {
+    Served.clear();
+    Source->Send(Value);
+    return Served;
+  }
+
+  TTestSource* Source = nullptr;
+  TIntSink* Sinks[3] = {};
+  TIntSink*& A = Sinks[0];
+  TIntSink*& B = Sinks[1];
+  TIntSink*& C = Sinks[2];
+  std::vector<TTestSink*> Served;
+};
+
+TEST_F(SourcePin, WithoutSinksNothingHappens) {
+  EXPECT_EQ(Source->Send(3), 0);
+  EXPECT_EQ(Source->GetSinkCount(), 0);
+  EXPECT_FALSE(Source->IsConnected());
+}
+
+TEST_F(SourcePin, ServesEverySinkInOrderAndTheLastOneWithLastIteration) {
+  for (TIntSink* Sink : Sinks)
+    ASSERT_TRUE(Sink->Connect(Source));
+  for (TIntSink* Sink : Sinks)
+    EXPECT_EQ(Sink->LastState, nsNewLink | nsLastIteration) << "each new link gets the value";
+  EXPECT_EQ(Deliver(7), (std::vector<TTestSink*>{A, B, C}));
+  EXPECT_EQ(A->LastState, 0);
+  EXPECT_EQ(B->LastState, 0);
+  EXPECT_EQ(C->LastState, nsLastIteration);
+  EXPECT_EQ(C->LastValue, 7);
+  EXPECT_TRUE(C->LastType == IIntStream::IID);
+}
+
+TEST_F(SourcePin, SinksWhoseDataChangesDriftBehindTheOthers) {
+  for (TIntSink* Sink : Sinks)
+    Sink->Connect(Source);
+  A->Reply = nrDataChanged;
+  EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{A, B, C}));
+  // A's level went up by 4 and down by 1: it is served last now, and with last iteration.
+  A->Reply = 0;
+  EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{B, C, A}));
+  EXPECT_EQ(A->LastState, nsLastIteration);
+  EXPECT_EQ(C->LastState, 0);
+  // Its level falls by one per delivery; equal levels keep their order.
+  for (int I = 0; I < 3; ++I)
+    EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{B, C, A}));
+  B->Reply = nrDataChanged;
+  Deliver();
+  EXPECT_EQ(SinkOrder(), (std::vector<TQnBasicPin*>{C, A, B}));
+}
+
+TEST_F(SourcePin, ASinkLinkedAfterAnotherStaysBehindIt) {
+  A->Connect(Source);
+  B->ConnectAfter(Source, A);
+  C->Connect(Source);
+  EXPECT_EQ(Source->GetNotifyAfterPin(B), A);
+  EXPECT_EQ(B->GetNotifyAfterPin(Source), A);
+  A->Reply = nrDataChanged;
+  Deliver();
+  // A drifted to the end, and B, linked after A, moved behind it.
+  EXPECT_EQ(SinkOrder(), (std::vector<TQnBasicPin*>{C, A, B}));
+  EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{C, A, B}));
+}
+
+TEST_F(SourcePin, TheDepthLimitCutsALoopAndEveryDeliveryRestoresItsDepth) {
+  // A loop that no functional dependency declares: the sink sends on through its source.
+  A->Connect(Source);
+  A->OnReceive = [this](TTestSink*, double Value, TQnNotifyState) { Source->Send(Value + 1); };
+  for (int Round = 0; Round < 2; ++Round) {
+    const int Before = A->Received;
+    try {
+      Source->Send(0);
+      FAIL() << "the loop was not cut";
+    } catch (const EQnException& E) {
+      EXPECT_STREQ(E.what(),
+                   "The pin depends on itself. Please protect with functional dependency.");
+    }
+    // The 201st nested delivery still ran; the one inside it raised. The second round sees the
+    // same depth, so every delivery the exception passed restored its counter.
+    EXPECT_EQ(A->Received - Before, 201);
+  }
+  A->OnReceive = nullptr;
+  EXPECT_EQ(Deliver(5), (std::vector<TTestSink*>{A}));
+}
+
+TEST_F(SourcePin, ANewLinkMadeTooDeepInsideDeliveriesRaisesWithTheSameMessage) {
+  A->Connect(Source);
+  for (const auto& [Depth, Raises] : {std::pair{10, false}, std::pair{11, true}}) {
+    B->Connect(nullptr);
+    A->OnReceive = [&, Depth = Depth](TTestSink*, double Value, TQnNotifyState) {
+      if (Value < Depth)
+        Source->Send(Value + 1);
+      else
+        B->Connect(Source);
+    };
+    // Deliveries through the pin and the new-link delivery share one depth counter.
+    if (Raises)
+      EXPECT_THROW(Source->Send(1), EQnException);
+    else
+      EXPECT_NO_THROW(Source->Send(1));
+  }
+  A->OnReceive = nullptr;
+}
+
+TEST_F(SourcePin, IsLinkedToComparesFullNamesExactly) {
+  TTestApplication* App = New<TTestApplication>();
+  TTestForm* Form = New<TTestForm>(App, "Form1");
+  TTestComponent* Label = New<TTestComponent>(Form, "QnDemoLabel1");
+  Label->InputPin->Connect(Source);
+  EXPECT_TRUE(Source->IsLinkedTo("Form1.QnDemoLabel1.InputPin"));
+  EXPECT_TRUE(Source->IsLinkedTo("QnDemoLabel1.InputPin"));
+  EXPECT_FALSE(Source->IsLinkedTo("qndemolabel1.inputpin"));
+  EXPECT_EQ(Source->GetLinkStr(0), "Form1.QnDemoLabel1.InputPin") << "on another root";
+  Free(App);
+  EXPECT_EQ(Source->GetSinkCount(), 0);
+}
+
+TEST_F(SourcePin, LinksMadeFromTheSourceSide) {
+  EXPECT_TRUE(Source->Connect(A));
+  EXPECT_EQ(A->GetSourcePin(), Source);
+  TTestSource* Other = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  EXPECT_FALSE(Source->Connect(Other));
+  EXPECT_FALSE(Source->ConnectAfter(nullptr, nullptr));
+  EXPECT_EQ(Source->GetSinkCount(), 1);
+  Free(Other);
+}
+
+// A component whose output is computed from its input.
+struct TFunction {
+  explicit TFunction(TComponent* Owner, const std::string& Name)
+      : Component(New<TTestComponent>(Owner, Name)) {
+    Component->OutputPin->FunctionSources()->Add(Component->InputPin);
+  }
+  TTestComponent* Component;
+  TTestSource* Out() const { return Component->OutputPin; }
+  TIntSink* In() const { return Component->InputPin; }
+};
+
+TEST(SourcePinLoops, ALinkThatWouldCloseALoopIsRefused) {
+  TTestApplication* App = New<TTestApplication>();
+  TTestForm* Form = New<TTestForm>(App, "Form1");
+  TFunction P(Form, "P"), Q(Form, "Q"), Label(Form, "Label");
+  EXPECT_FALSE(P.In()->Connect(P.Out())) << "own output to own input";
+  EXPECT_TRUE(Q.In()->Connect(P.Out()));
+  EXPECT_TRUE(P.Out()->DependsOn(P.In()));
+  EXPECT_TRUE(Q.Out()->DependsOn(P.In())) << "through Q's input and its source";
+  EXPECT_FALSE(Q.Out()->DirectDependsOn(P.In()));
+  EXPECT_FALSE(P.In()->Connect(Q.Out())) << "P -> Q -> P";
+  EXPECT_FALSE(Q.Out()->Connect(P.In()));
+  EXPECT_FALSE(P.In()->IsConnected());
+  EXPECT_TRUE(Label.In()->Connect(Q.Out()));
+
+  // The same sink may be listed twice; one Remove takes one occurrence out.
+  TQnFunctionSinkPinList* Sources = P.Out()->FunctionSources();
+  Sources->Add(P.In());
+  EXPECT_EQ(Sources->Count(), 2);
+  Sources->Remove(P.In());
+  EXPECT_EQ(Sources->Count(), 1);
+  EXPECT_TRUE(P.Out()->DependsOn(P.In()));
+  Sources->Add(nullptr);
+  EXPECT_EQ(Sources->Count(), 1);
+  Free(App);
+}
+
+TEST(SourcePinLoops, ACycleOfAfterPinsDoesNotStopThePositionCheck) {
+  TTestApplication* App = New<TTestApplication>();
+  TTestForm* Form = New<TTestForm>(App, "Form1");
+  TTestSource* Source = New<TTestSource>(Form, std::initializer_list<TGUID>{IIntStream::IID});
+  TTestComponent* One = New<TTestComponent>(Form, "One");
+  TTestComponent* Two = New<TTestComponent>(Form, "Two");
+  TTestComponent* Three = New<TTestComponent>(Form, "Three");
+  One->InputPin->Connect(Source);
+  Two->InputPin->Connect(Source);
+  EXPECT_TRUE(Source->CanConnectAfter(Three->InputPin, One->InputPin, true))
+      << "after a sink of this source that has no after-pin";
+  // Stored forms can name after-pins that form a cycle.
+  Source->SetAfterPinByName(One->InputPin, "Two.InputPin");
+  Source->SetAfterPinByName(Two->InputPin, "Form1.One.InputPin");
+  EXPECT_EQ(Source->GetAfterPinDisplayName(One->InputPin), "Two.InputPin");
+  EXPECT_FALSE(Source->CanConnectAfter(Three->InputPin, One->InputPin, true));
+  EXPECT_FALSE(Source->ConnectAfter(Three->InputPin, One->InputPin));
+  Source->SetAfterPinByName(One->InputPin, "No.Such.Pin");
+  EXPECT_EQ(Source->GetNotifyAfterPin(One->InputPin), Two->InputPin) << "never cleared by name";
+  Free(Source);
+  Free(App);
+}
+
+// A sink whose first dependency question waits until another thread has asked its own.
+struct TWaitingSink : TIntSink {
+  using TIntSink::TIntSink;
+  bool DependsOn(TQnBasicPin* OtherPin) override {
+    if (!Waited.exchange(true)) {
+      Inside.set_value();
+      Asked.get_future().wait();
+    }
+    return TIntSink::DependsOn(OtherPin);
+  }
+  std::atomic<bool> Waited{false};
+  std::promise<void> Inside, Asked;
+};
+
+TEST(SourcePinLoops, TwoThreadsAskingTheSamePinAtOnceBothGetTheRightAnswer) {
+  // Source's value is computed from Waiting and Near; Near's source depends on Target.
+  TTestSource* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  TTestSource* Upper = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  TWaitingSink* Waiting = New<TWaitingSink>(nullptr);
+  TIntSink* Near = New<TIntSink>(nullptr);
+  TIntSink* Target = New<TIntSink>(nullptr);
+  Source->FunctionSources()->Add(Waiting);
+  Source->FunctionSources()->Add(Near);
+  Upper->FunctionSources()->Add(Target);
+  ASSERT_TRUE(Near->Connect(Upper));
+  {
+    // A stop section lets no other thread wait for the pin's lock: both questions run inside
+    // the pin at the same time.
+    TIntfRef<IQnLockSection> Stop = Source->Lock()->StopLock();
+    std::future<bool> First =
+        std::async(std::launch::async, [&] { return Source->DependsOn(Target); });
+    Waiting->Inside.get_future().wait();
+    const bool Second =
+        std::async(std::launch::async, [&] { return Source->DependsOn(Target); }).get();
+    Waiting->Asked.set_value();
+    EXPECT_TRUE(Second);
+    EXPECT_TRUE(First.get());
+  }
+  for (TQnBasicPin* Pin : std::initializer_list<TQnBasicPin*>{Near, Target, Waiting, Upper, Source})
+    Free(Pin);
+}
+
+} // namespace

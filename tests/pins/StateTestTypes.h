@@ -1,0 +1,142 @@
+// Pins for the state link, pin list and data type group tests: a state pin of the test integer
+// type that keeps its value, a sink that counts deliveries from any thread, and components that
+// publish a pin list.
+#pragma once
+
+#include "PinTestTypes.h"
+
+#include "pins/QnPinList.h"
+#include "pins/QnPinListOwner.h"
+#include "pins/QnStateDispatcher.h"
+#include "pins/QnStatePin.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace StateTest {
+
+// Keeps the value it last set or received; on a new link it sends its current value instead of
+// the operation it is given, as every sending pin does.
+class TTestStatePin : public TImplements<TQnStatePin, PinTest::IIntStream> {
+  QN_CLASS(TTestStatePin)
+public:
+  explicit TTestStatePin(TComponent* AOwner, double AValue = 0);
+  // Stores the value and sends it to the other members of the link.
+  void SetValue(double AValue);
+  TQnNotifyResult Receive(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                          TQnNotifyState State) override;
+
+  double Value;
+  int Received = 0;
+
+private:
+  TQnNotifyResult Submit(IQnStream* Handler, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                         TQnNotifyState State);
+};
+QN_DEFINE_CLASS(TTestStatePin, TQnStatePin);
+
+// Counts what it receives; safe to deliver to from several threads at once.
+class TCountingSink : public TImplements<TQnSinkPin, PinTest::IIntStream> {
+  QN_CLASS(TCountingSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID, IQnNotifyOperation*, TQnNotifyState) override {
+    Received.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  }
+  std::atomic<int> Received{0};
+};
+QN_DEFINE_CLASS(TCountingSink, TQnSinkPin);
+
+// A sink of the three test types A (int), B (float) and C (real).
+class TIntFloatRealSink
+    : public TImplements<PinTest::TTestSink, PinTest::IIntStream, PinTest::IFloatStream,
+                         PinTest::IRealStream> {
+  QN_CLASS(TIntFloatRealSink)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return Record(ID, Op, S);
+  }
+};
+QN_DEFINE_CLASS(TIntFloatRealSink, PinTest::TTestSink);
+
+// A component that passes data through: its output offers A, B and C, narrowed to the types
+// that can travel from its input's source to its output's sinks.
+class TPassThrough : public TComponent {
+  QN_CLASS(TPassThrough)
+public:
+  explicit TPassThrough(TComponent* AOwner);
+  void BeforeDestruction() override;
+
+  TIntFloatRealSink* Input;
+  PinTest::TTestSource* Output;
+};
+QN_DEFINE_CLASS(TPassThrough, TComponent);
+
+// A component that publishes one state pin as StatePin.
+class TStateComponent : public TComponent {
+  QN_CLASS(TStateComponent)
+public:
+  TStateComponent(TComponent* AOwner, const std::string& AName);
+  void BeforeDestruction() override;
+
+  TTestStatePin* StatePin;
+};
+inline const TPropInfo TStateComponentProps[] = {
+    Property<&TStateComponent::StatePin>("StatePin"),
+};
+QN_DEFINE_CLASS_PROPS(TStateComponent, TComponent, TStateComponentProps);
+
+// A component that publishes a pin list as InputPins; it frees the list, and the list frees its
+// pins when it owns them.
+class TListComponent : public TComponent {
+  QN_CLASS(TListComponent)
+public:
+  TListComponent(TComponent* AOwner, const std::string& AName, bool IsPinsOwner);
+  void BeforeDestruction() override;
+
+  TQnPinList* InputPins = nullptr;
+};
+inline const TPropInfo TListComponentProps[] = {
+    Property<&TListComponent::InputPins>("InputPins"),
+};
+QN_DEFINE_CLASS_PROPS(TListComponent, TComponent, TListComponentProps);
+
+// Records the observer events about pin lists and state links while it is registered, as text
+// ("PinListItemAdded 2"); pins and lists are named by the test.
+class TEventRecorder : public TImplements<TObject, IQnPinObserver> {
+public:
+  TEventRecorder();
+  ~TEventRecorder() override;
+
+  void AfterCreatePin(TQnBasicPin*) override {}
+  void BeforeDestroyPin(TQnBasicPin* APin, bool) override;
+  void PinChanged(TQnBasicPin* APin) override;
+  void PinConnected(TQnBasicPin*, TQnPinObject*) override {}
+  void PinDisconnecting(TQnBasicPin*, TQnPinObject*) override {}
+  void AfterCreatePinList(TQnPinList*) override { Events.push_back("AfterCreatePinList"); }
+  void BeforeDestroyPinList(TQnPinList*) override { Events.push_back("BeforeDestroyPinList"); }
+  void PinListChanged(TQnPinList*) override { Events.push_back("PinListChanged"); }
+  void PinListItemAdded(TQnPinList*, TQnBasicPin* APin, int Index) override;
+  void PinListItemRemoving(TQnPinList*, TQnBasicPin* APin, int Index) override;
+  void PinListItemsSwapped(TQnPinList*, TQnBasicPin* APin1, int Index1, int Index2,
+                           TQnBasicPin* APin2) override;
+  void AfterCreateDispatcher(TQnStateDispatcher*) override {
+    Events.push_back("AfterCreateDispatcher");
+  }
+  void BeforeDestroyDispatcher(TQnStateDispatcher*, bool) override {
+    Events.push_back("BeforeDestroyDispatcher");
+  }
+  void DispatcherChanged(TQnStateDispatcher*) override { Events.push_back("DispatcherChanged"); }
+
+  // The name events give a pin; unnamed pins are "?".
+  std::vector<std::pair<TQnBasicPin*, std::string>> Names;
+  std::vector<std::string> Events;
+
+private:
+  std::string NameOf(TQnBasicPin* APin) const;
+};
+
+} // namespace StateTest

@@ -1,0 +1,50 @@
+// Values read on one thread while another thread sets and delivers them (run under the thread
+// sanitizer, this shows the value fields are free of data races).
+#include "tests/stdtypes/StdTestPins.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(StdPinThreads, ValuesAreReadWhileAnotherThreadSendsThem) {
+  auto Source = Make<TQnIntegerSourcePin>(nullptr);
+  auto Sink = Make<TQnIntegerSinkPin>(nullptr, TQnIntegerChangeEvent(), nullptr);
+  ASSERT_TRUE(Sink->Connect(Source.get()));
+  constexpr int32_t Last = 2000;
+  std::thread Sender([&] {
+    for (int32_t Value = 1; Value <= Last; ++Value)
+      Source->SetValue(Value);
+  });
+  // One thread delivers in order, so the value read never goes back.
+  for (int32_t Seen = 0; Seen != Last;) {
+    const int32_t Now = Sink->Value();
+    ASSERT_GE(Now, Seen);
+    ASSERT_LE(Source->Value() - Now, Last);
+    Seen = Now;
+    std::this_thread::yield();
+  }
+  Sender.join();
+}
+
+TEST(StdPinThreads, RangeAndValueSetOnTwoThreadsAtOnce) {
+  auto Source = Make<TQnRealRangedSourcePin>(nullptr);
+  auto Watcher = Make<TQnFloatSinkPin>(nullptr, TQnFloatChangeEvent(), nullptr);
+  ASSERT_TRUE(Watcher->Connect(Source.get()));
+  constexpr int Rounds = 500;
+  std::thread Bounds([&] {
+    for (int I = 1; I <= Rounds; ++I)
+      Source->SetMax(I);
+  });
+  for (int I = 1; I <= Rounds; ++I) {
+    Source->SetValue(I);
+    EXPECT_LE(Watcher->Value(), Rounds);
+  }
+  Bounds.join();
+  EXPECT_EQ(Source->Max(), Rounds);
+  EXPECT_EQ(Source->Value(), Rounds);
+  EXPECT_EQ(Watcher->Value(), Rounds);
+}
+
+} // namespace

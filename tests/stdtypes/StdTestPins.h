@@ -1,0 +1,71 @@
+// Probes for the standard types tests: a sink that implements a chosen set of stream interfaces
+// and records every delivery, and a recorder for change events.
+#pragma once
+
+#include "stdtypes/QnStdTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TDelivery {
+  TGUID DataTypeID;
+  TIntfRef<IQnNotifyOperation> Operation;
+  TQnNotifyState State;
+
+  template <class TOperation> TOperation* As() const {
+    return OperationAs<TOperation>(Operation.Get());
+  }
+  std::string ClassName() const { return Operation->Instance()->ClassName(); }
+};
+
+// Accepts exactly the data types of TStreams and keeps every operation it receives.
+template <class... TStreams> class TProbeSinkPin : public TImplements<TQnSinkPin, TStreams...> {
+public:
+  TProbeSinkPin() : TImplements<TQnSinkPin, TStreams...>(nullptr) {}
+
+  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState State) override {
+    Deliveries.push_back({*DataTypeID, TIntfRef<IQnNotifyOperation>(Operation), State});
+    return Result;
+  }
+
+  std::vector<TDelivery> Deliveries;
+  TQnNotifyResult Result = 0;
+};
+
+// The pin as submit functions receive it.
+inline IQnStream* StreamOf(TQnBasicPin* Pin) {
+  return Pin;
+}
+
+// Hands Operation to the pin the way a submit function does: through the pin's stream TStream.
+template <class TStream> void DeliverTo(TQnBasicPin* Pin, IQnNotifyOperation* Operation) {
+  TIntfRef<TStream> Stream = Supports<TStream>(StreamOf(Pin));
+  ASSERT_TRUE(Stream) << Pin->ClassName();
+  const TGUID ID = TStream::IID;
+  EXPECT_EQ(Stream->DispatchData(&ID, Operation, nsLastIteration), 0);
+}
+
+// Records the values a change event reports, with the pin that reported each.
+template <class TValue> struct TChangeLog {
+  void Changed(TQnPin* Sender, TValue AValue) {
+    Senders.push_back(Sender);
+    Values.push_back(AValue);
+  }
+  template <class TEvent> TEvent Event() { return TEvent::template Of<&TChangeLog::Changed>(this); }
+
+  std::vector<TQnPin*> Senders;
+  std::vector<TValue> Values;
+};
+
+// Pins and other objects made by New, freed at the end of the scope that holds them.
+struct TFreeObject {
+  void operator()(TObject* Object) const { Free(Object); }
+};
+template <class T> using TOwned = std::unique_ptr<T, TFreeObject>;
+template <class T, class... TArgs> TOwned<T> Make(TArgs&&... Args) {
+  return TOwned<T>(New<T>(std::forward<TArgs>(Args)...));
+}
