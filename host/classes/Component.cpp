@@ -68,6 +68,13 @@ void TComponent::DestroyComponents() {
   }
 }
 
+void TComponent::Destroying() {
+  if (IsDestroying()) return;
+  SetState(csDestroying, true);
+  for (TComponent* C : FComponents)
+    C->Destroying();
+}
+
 void TComponent::SetDesigning(bool Value) {
   SetState(csDesigning, Value);
   for (TComponent* C : FComponents)

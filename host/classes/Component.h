@@ -54,7 +54,8 @@ public:
   void SetDesigning(bool Value);
   void SetLoading(bool Value) { SetState(csLoading, Value); }
   void SetReading(bool Value) { SetState(csReading, Value); }
-  void Destroying() { SetState(csDestroying, true); }
+  // Marks this component and everything it owns as being destroyed, before any of them goes.
+  void Destroying();
 
   // Called by the reader once the whole form is read; clears the loading flag.
   virtual void Loaded();

@@ -71,6 +71,7 @@ TEST(Component, OwnedComponentsDieWhileTheOwnerIsStillWhole) {
     TWatcher(TComponent* AOwner, const TClassInfo** Seen) : TComponent(AOwner), FormerOwner(AOwner), Seen(Seen) {}
     void BeforeDestruction() override {
       EXPECT_EQ(Owner(), nullptr);
+      EXPECT_TRUE(IsDestroying()) << "marked with its owner, before anything is freed";
       EXPECT_TRUE(FormerOwner->IsDestroying());
       *Seen = FormerOwner->ClassType();
       TComponent::BeforeDestruction();
