@@ -7,6 +7,7 @@
 #include "pins/QnSinkPin.h"
 #include "pins/QnSourcePin.h"
 #include "pins/QnStateDispatcher.h"
+#include "pins/QnStatePin.h"
 
 #include "host/system/Exceptions.h"
 
@@ -23,11 +24,11 @@ bool QnNeverDesigning() {
   return GNeverDesigning.load(std::memory_order_relaxed);
 }
 
-// State pins and placeholders come with the state links and deferred link resolution; until
-// then they are known by their class names.
 bool IsStatePin(const TObject* APin) {
-  return IsClassNamed(APin, "TQnStatePin");
+  return APin && APin->InheritsFrom(&TQnStatePin::ClassInfo);
 }
+
+// Placeholders come with deferred link resolution; until then they are known by their class name.
 bool IsUnloadedPin(const TObject* APin) {
   return IsClassNamed(APin, "TQnUnloadedPin");
 }
@@ -173,6 +174,9 @@ void TQnBasicPin::Disconnect() {
 void TQnBasicPin::JoinStateByName(const std::string& Name) {
   auto Section = WriteSection();
   TQnStateDispatcher* Link = TQnStateDispatcher::GetByNameCreate(this, Name, IsDesigning());
+  // A pin belongs to one link at most: the record a previous link kept would name the pin after
+  // it is gone.
+  if (FDispatcher && FDispatcher != Link) TQnBasicPin::Disconnect();
   FDispatcher = Link;
   Link->AddPin(this, this);
   StateLinkJoined();

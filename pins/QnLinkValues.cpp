@@ -158,8 +158,7 @@ TQnBasicPin* FindOrMakePin(TComponent* ARoot, TQnPinType AType, const std::strin
                            const std::string& DisplayName, const std::string& CreatedFrom) {
   TQnInternalPinList* Registry = QnPinRegistry();
   if (!Registry) return nullptr;
-  TQnBasicPin* Found =
-      Registry->GetByNameCreate(ARoot, AType, IdentName, DisplayName, CreatedFrom);
+  TQnBasicPin* Found = Registry->GetByNameCreate(ARoot, AType, IdentName, DisplayName, CreatedFrom);
   TQnLoadSession::Touch(Found);
   return Found;
 }

@@ -1,9 +1,9 @@
 #include "pins/QnLoadSession.h"
 
 #include "pins/QnFormatConverter.h"
-#include "pins/QnLinkValues.h"
 #include "pins/QnPinList.h"
 #include "pins/QnPinRegistry.h"
+#include "pins/QnSinkPin.h"
 #include "pins/QnStateDispatcher.h"
 #include "pins/QnUnit.h"
 #include "pins/QnUnloadedPin.h"
@@ -16,23 +16,14 @@
 namespace {
 thread_local TQnLoadSession* GInnermost = nullptr;
 
-bool IsRegistered(TQnBasicPinList* (*List)(), const TQnBasicPin* APin) {
+bool IsListed(TQnBasicPinList* (*List)(), const TQnBasicPin* APin) {
   TQnCriticalSectionGuard Registry(QnRegistrySection());
   TQnBasicPinList* Pins = List();
   return Pins && Pins->IndexOf(APin) >= 0;
 }
 
-TQnBasicPinList* Registry() { return QnPinRegistry(); }
-
-bool IsStateProperty(const std::string& Name) {
-  return Name == "State" || Name == "StateConverter";
-}
-
-// The state link a stored "State" or "StateConverter" value names.
-std::string StoredStateLink(const std::string& Name, const std::string& Value) {
-  TReader Reader(Value);
-  if (Name == "StateConverter") Reader.ReadListBegin();
-  return ReadStateValue(&Reader);
+TQnBasicPinList* Registry() {
+  return QnPinRegistry();
 }
 } // namespace
 
@@ -46,15 +37,15 @@ void TQnLoadSession::Enter(TReader* Reader, TQnBasicPin* AReadingPin) {
     Session = Made.get();
     Reader->AddUndoPart(std::move(Made));
   }
-  if (AReadingPin && !Session->FRestoring) Session->Note(AReadingPin, true);
+  if (AReadingPin && !Session->FRestoring) Session->Note(AReadingPin);
 }
 
 TQnLoadSession* TQnLoadSession::Active() {
   return GInnermost && !GInnermost->FRestoring ? GInnermost : nullptr;
 }
 
-void TQnLoadSession::Touch(TQnBasicPin* APin, bool Reading) {
-  if (TQnLoadSession* Session = Active()) Session->Note(APin, Reading);
+void TQnLoadSession::Touch(TQnBasicPin* APin) {
+  if (TQnLoadSession* Session = Active()) Session->Note(APin);
 }
 
 void TQnLoadSession::TouchLink(TQnStateDispatcher* ALink) {
@@ -94,17 +85,13 @@ bool TQnLoadSession::MadeByRead(TComponent* AComponent) const {
 // owner or the pins of format converters, which no stored link names.
 bool TQnLoadSession::MadeByRead(TQnBasicPin* APin) const {
   TComponent* Owner = APin->GetOwner();
-  return !Owner || IsUnloadedPin(APin) || ObjectAs<TQnFormatConverter>(Owner) ||
-         MadeByRead(Owner);
+  return !Owner || IsUnloadedPin(APin) || ObjectAs<TQnFormatConverter>(Owner) || MadeByRead(Owner);
 }
 
-void TQnLoadSession::Note(TQnBasicPin* APin, bool Reading) {
+void TQnLoadSession::Note(TQnBasicPin* APin) {
   if (!APin || MadeByRead(APin)) return;
-  for (TPinLinks& Noted : FPins)
-    if (Noted.Pin == APin) {
-      Noted.Reading = Noted.Reading || Reading;
-      return;
-    }
+  for (const TPinLinks& Noted : FPins)
+    if (Noted.Pin == APin) return;
   // The pin's connection properties as it would write them; a writer that writes no root keeps
   // the state links' saved-form record as it is.
   struct TRecorder : TFiler {
@@ -123,8 +110,10 @@ void TQnLoadSession::Note(TQnBasicPin* APin, bool Reading) {
     auto Section = APin->ReadSection();
     LoadFormName = APin->FLoadFormName;
   }
-  FPins.push_back({APin, Reading, std::move(LoadFormName), std::move(Recorder.Properties)});
+  FPins.push_back({APin, std::move(LoadFormName), std::move(Recorder.Properties)});
   NoteLink(APin->GetConnectedDispatcher(0));
+  // A sink linked again takes a new place among its source's sinks.
+  if (auto* Sink = ObjectAs<TQnSinkPin>(APin)) Note(Sink->GetSourcePin());
 }
 
 // Members of a link that a pin of the read joins or leaves lose their link when it dissolves.
@@ -132,7 +121,7 @@ void TQnLoadSession::NoteLink(TQnStateDispatcher* ALink) {
   if (!ALink || std::find(FLinks.begin(), FLinks.end(), ALink) != FLinks.end()) return;
   FLinks.push_back(ALink);
   for (int I = 0; I < ALink->GetPinCount(); ++I)
-    Note(ALink->GetPin(I), false);
+    Note(ALink->GetPin(I));
 }
 
 void TQnLoadSession::Undo() noexcept {
@@ -145,45 +134,47 @@ void TQnLoadSession::Undo() noexcept {
   // is taken for one that went.
   std::vector<const TPinLinks*> Alive;
   for (const TPinLinks& Noted : FPins)
-    if (IsRegistered(Registry, Noted.Pin)) Alive.push_back(&Noted);
-  for (const TPinLinks* Noted : Alive)
-    if (Noted->Reading) try {
-        Noted->Pin->Disconnect();
-      } catch (...) {
-      }
+    if (IsListed(Registry, Noted.Pin)) Alive.push_back(&Noted);
+  // Every noted pin is linked afresh from what it stored: links the read made between pins it did
+  // not make go, and sources get their sinks back in their stored order, before their sinks are
+  // read (which finds the links in place).
   for (const TPinLinks* Noted : Alive)
     try {
-      RestoreLinks(*Noted);
+      Noted->Pin->Disconnect();
     } catch (...) {
     }
+  for (bool Sources : {true, false})
+    for (const TPinLinks* Noted : Alive)
+      if (StoresSinks(*Noted) == Sources) try {
+          RestoreLinks(*Noted);
+        } catch (...) {
+        }
 }
 
 void TQnLoadSession::FreeMadePlaceholders() {
   for (const TListEntry& Entry : FListEntries)
-    if (IsRegistered(QnPlaceholderList, Entry.Placeholder)) Entry.List->Remove(Entry.Placeholder);
+    if (IsListed(QnPlaceholderList, Entry.Placeholder)) Entry.List->Remove(Entry.Placeholder);
   for (TQnUnloadedPin* Placeholder : FPlaceholders)
-    if (IsRegistered(QnPlaceholderList, Placeholder)) Free(Placeholder);
+    if (IsListed(QnPlaceholderList, Placeholder)) Free(Placeholder);
 }
 
-// Reads each noted property back; a state link the pin is still in is not joined again.
+bool TQnLoadSession::StoresSinks(const TPinLinks& Links) {
+  return std::any_of(Links.Properties.begin(), Links.Properties.end(),
+                     [](const TStoredProperty& Stored) { return Stored.Name == "SinkPins"; });
+}
+
+// Reads each noted property back into the pin.
 void TQnLoadSession::RestoreLinks(const TPinLinks& Links) {
   struct TRestorer : TFiler {
-    TQnBasicPin* Pin;
     const std::vector<TStoredProperty>* Properties;
-    void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc,
-                        bool) override {
-      for (const TStoredProperty& Stored : *Properties) {
-        if (Stored.Name != Name || !ReadData) continue;
-        if (IsStateProperty(Name)) {
-          TQnStateDispatcher* Link = Pin->GetConnectedDispatcher(0);
-          if (Link && Link->Name() == StoredStateLink(Name, Stored.Value)) continue;
+    void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc, bool) override {
+      for (const TStoredProperty& Stored : *Properties)
+        if (Stored.Name == Name && ReadData) {
+          TReader Reader(Stored.Value);
+          ReadData(&Reader);
         }
-        TReader Reader(Stored.Value);
-        ReadData(&Reader);
-      }
     }
   } Restorer;
-  Restorer.Pin = Links.Pin;
   Restorer.Properties = &Links.Properties;
   Links.Pin->DefineProperties(&Restorer);
   auto Section = Links.Pin->WriteSection();

@@ -1,7 +1,8 @@
 // TQnLoadSession: what one form read changes outside the form it reads, so that a failed read can
 // put it back. It notes the placeholders the read makes and, before the read changes a pin it did
 // not make (a pin of another form, or of the root itself), that pin's links as they were; when the
-// read fails, after its components are freed, it frees those placeholders and restores the links.
+// read fails, after its components are freed, it frees those placeholders and links each noted pin
+// again exactly as its links were stored.
 #pragma once
 
 #include "host/classes/Reader.h"
@@ -17,13 +18,13 @@ class TQnUnloadedPin;
 
 class TQnLoadSession : public TReadUndoPart {
 public:
-  // The session of the read Reader runs, made at its first use, and the reading pin noted when it
-  // was not made by the read. Nothing for a reader that reads no root (a stored value alone).
+  // The session of the read Reader runs, made at its first use, and the reading pin noted. Nothing
+  // for a reader that reads no root (a stored value alone).
   static void Enter(TReader* Reader, TQnBasicPin* AReadingPin = nullptr);
-  // Notes a pin's links before the read changes them, and those of the other members of its state
-  // link; nothing outside a read, for a pin the read made, or for a pin noted already. Reading: the
-  // read links the pin itself (it reads the pin's links), rather than only linking to it.
-  static void Touch(TQnBasicPin* APin, bool Reading = false);
+  // Notes a pin's links before the read changes them, with those of the pins whose links change
+  // with them (the other members of its state link, a sink's source); nothing outside a read, for
+  // a pin the read made, or for a pin noted already.
+  static void Touch(TQnBasicPin* APin);
   // The same for every member of a state link that the read is about to join.
   static void TouchLink(TQnStateDispatcher* ALink);
   static void PlaceholderMade(TQnUnloadedPin* APlaceholder);
@@ -44,7 +45,6 @@ private:
   };
   struct TPinLinks {
     TQnBasicPin* Pin;
-    bool Reading; // its own links were read: links the read made to other such pins go too
     std::string LoadFormName;
     std::vector<TStoredProperty> Properties;
   };
@@ -57,9 +57,10 @@ private:
   static TQnLoadSession* Active();
   bool MadeByRead(TComponent* AComponent) const;
   bool MadeByRead(TQnBasicPin* APin) const;
-  void Note(TQnBasicPin* APin, bool Reading);
+  void Note(TQnBasicPin* APin);
   void NoteLink(TQnStateDispatcher* ALink);
   void FreeMadePlaceholders();
+  static bool StoresSinks(const TPinLinks& Links);
   void RestoreLinks(const TPinLinks& Links);
 
   TReader* FReader;

@@ -2,19 +2,12 @@
 
 #include "pins/QnFormatConverter.h"
 #include "pins/QnPinList.h"
+#include "pins/QnPinLookup.h"
 #include "pins/QnPinPaths.h"
 #include "pins/QnSourcePin.h"
 #include "pins/QnStateDispatcher.h"
 
 #include "host/system/SysUtils.h"
-
-namespace {
-// Everything up to and including the first "."; a text without "." is returned whole.
-std::string AfterFirstDot(const std::string& Text) {
-  const auto Dot = Text.find('.');
-  return Dot == std::string::npos ? Text : Text.substr(Dot + 1);
-}
-} // namespace
 
 TQnPin::TQnPin(TComponent* AOwner, IQnLock* AOwnerLock) {
   auto Section = WriteSection();
@@ -74,12 +67,12 @@ std::string TQnPin::Path(bool Ident, bool IncludeRootForm) {
 
 std::string TQnPin::GetName() {
   auto Section = ReadSection();
-  return AfterFirstDot(Path(false, false));
+  return WithoutRootPart(Path(false, false));
 }
 
 std::string TQnPin::GetSaveName() {
   auto Section = ReadSection();
-  return AfterFirstDot(Path(true, false));
+  return WithoutRootPart(Path(true, false));
 }
 
 std::string TQnPin::GetFullName(bool IncludeRootForm) {
@@ -154,25 +147,28 @@ TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyStat
   TIntfRef<IQnNotifyOperation> Keep(Operation);
   if (!Link) return 0;
   const int Count = Link->GetPinCount();
-  // The member count is asked again at each use: members may leave meanwhile.
-  for (int I = 0; I < Count && I < Link->GetPinCount(); ++I) {
-    TQnBasicPin* Member = Link->GetPin(I);
-    if (TargetPin) {
-      if (Member != TargetPin) continue;
-      State |= nsLastIteration;
-    } else if (I >= Link->GetPinCount() - 1) {
-      State |= nsLastIteration;
-    }
-    // This pin being last, the member before it is the last one served.
-    const int Members = Link->GetPinCount();
-    if (I == Members - 2 && Link->GetPin(Members - 1) == this) State |= nsLastIteration;
-    if (Member == this) continue;
+  for (int I = 0; I < Count; ++I) {
     TGUID DataTypeID;
     TQnSubmit Submit;
     TQnBasicPin* Receiver;
     {
+      // One section of the link per member, for the record, the member count (asked again for
+      // every member: members may leave meanwhile) and the data type towards the member.
       auto LinkSection = Link->ReadSection();
-      Receiver = Link->GetConnectionPin(I);
+      const TQnDispatcherPinStorageList& Members = Link->FPins;
+      if (I >= Members.Count()) break;
+      TQnBasicPin* Member = Members[I].RealPin;
+      if (TargetPin) {
+        if (Member != TargetPin) continue;
+        State |= nsLastIteration;
+      } else if (I >= Members.Count() - 1) {
+        State |= nsLastIteration;
+      }
+      // This pin being last, the member before it is the last one served.
+      if (I == Members.Count() - 2 && Members.Last().RealPin == this) State |= nsLastIteration;
+      if (Member == this) continue;
+      Receiver = Members[I].DConnectionPin;
+      auto Section = ReadSection();
       DataTypeID = GetStateConnectionID(Receiver);
       Submit = FindSubmitFunction(DataTypeID);
     }

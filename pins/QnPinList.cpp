@@ -82,9 +82,7 @@ void TQnPinList::Add(TQnBasicPin* Item) {
 
 void TQnPinList::AddNamed(TQnBasicPin* Item, const std::string& Name) {
   auto Section = WriteSection();
-  if (IsUnloadedPin(Item)) {
-    // The placeholder is marked as a list entry here once placeholders exist (FOwnedByList).
-    ++FUnloadedCount;
+  if (CountPlaceholder(Item)) {
     FPinsList.Add({Name, Item});
   } else {
     int Taken = -1;
@@ -92,9 +90,8 @@ void TQnPinList::AddNamed(TQnBasicPin* Item, const std::string& Name) {
       for (int I = 0; I < FPinsList.Count() && Taken < 0; ++I)
         if (IsUnloadedPin(FPinsList[I].Pin)) Taken = I;
     if (Taken >= 0) {
-      // The new pin takes the place of the first placeholder, whatever its name; the
-      // placeholder's links pass to the pin here once placeholders exist
-      // (PopulatePinAndDestroy).
+      // The new pin takes the place of the first placeholder, whatever its name; this is where
+      // the placeholder's links are to pass to the pin (PopulatePinAndDestroy).
       FPinsList[Taken] = {Name, Item};
       --FUnloadedCount;
     } else {
@@ -116,8 +113,15 @@ void TQnPinList::InsertNamed(int Index, TQnBasicPin* Item, const std::string& Na
     return;
   }
   FPinsList.Insert(Index, {Name, Item});
-  if (IsUnloadedPin(Item)) ++FUnloadedCount;
+  CountPlaceholder(Item);
   EntryAdded(Item);
+}
+
+bool TQnPinList::CountPlaceholder(TQnBasicPin* Item) {
+  if (!IsUnloadedPin(Item)) return false;
+  // This is where the placeholder is to learn that a list holds it (FOwnedByList).
+  ++FUnloadedCount;
+  return true;
 }
 
 void TQnPinList::EntryAdded(TQnBasicPin* Item) {

@@ -81,6 +81,8 @@ private:
   static std::string DefaultPinName(int Index);
   // Runs the placeholder clean-up once, unless it is running already.
   void DropUnloadedPinsOnce();
+  // Counts Item among the placeholder entries when it is one; whether it is.
+  bool CountPlaceholder(TQnBasicPin* Item);
   // Makes the new entry at a raw position known: ownership marks and the observers.
   void EntryAdded(TQnBasicPin* Item);
   // Removes one entry; DestroyPin: an owning list destroys the pin.

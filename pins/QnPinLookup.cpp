@@ -15,19 +15,39 @@ std::string WithoutRootPart(const std::string& AName) {
   return Dot == std::string::npos ? AName : AName.substr(Dot + 1);
 }
 
+namespace {
+// A pin's path begins with its owner's name and a dot (after the root form), so a name that holds
+// no such part is not the pin's; this spares building the paths of most pins in a lookup.
+bool MayName(const std::string& APinName, TQnBasicPin* APin) {
+  TComponent* Owner = APin->GetOwner();
+  if (!Owner) return true;
+  const std::string& OwnerName = Owner->Name();
+  for (auto At = APinName.find(OwnerName); At != std::string::npos;
+       At = APinName.find(OwnerName, At + 1))
+    if (At + OwnerName.size() < APinName.size() && APinName[At + OwnerName.size()] == '.')
+      return true;
+  return false;
+}
+} // namespace
+
+// Each pin is asked for its name once: the name without the root form, and the root name, are
+// the parts of the full name after and before its first dot.
 TQnBasicPin* TQnBasicPinList::GetByIdentName(TComponent* ARoot, const std::string& APinName) const {
   const std::string Shortened = WithoutRootPart(APinName);
   TQnBasicPin* Found = nullptr;
   ForEachListedPin(this, [&](TQnBasicPin* Pin) {
+    if (!MayName(APinName, Pin)) return true;
     TComponent* Root = Pin->GetRoot();
     const std::string Full = Pin->GetFullIdentName(true);
+    const auto Dot = Full.find('.');
+    const bool SameRootName =
+        ARoot && (Dot == std::string::npos ? std::string() : Full.substr(0, Dot)) == ARoot->Name();
     bool Matches;
     if (Root && ARoot && Root != ARoot) {
       // A root of the same name is another instance of the form: its pins are not meant.
-      Matches = ARoot->Name() != Pin->GetRootName() && Full == APinName;
+      Matches = !SameRootName && Full == APinName;
     } else {
-      Matches = ((!ARoot || ARoot->Name() == Pin->GetRootName()) &&
-                 Pin->GetFullIdentName(false) == APinName) ||
+      Matches = ((!ARoot || SameRootName) && WithoutRootPart(Full) == APinName) ||
                 Full == APinName || Full == Shortened;
     }
     if (Matches) Found = Pin;
@@ -40,9 +60,11 @@ TQnBasicPin* TQnBasicPinList::GetByDisplayName(TComponent* ARoot,
                                                const std::string& APinName) const {
   TQnBasicPin* Found = nullptr;
   ForEachListedPin(this, [&](TQnBasicPin* Pin) {
+    if (!MayName(APinName, Pin)) return true;
     TComponent* Root = Pin->GetRoot();
     if (Root && ARoot && Root != ARoot) return true;
-    if (Pin->GetFullName(false) != APinName && Pin->GetFullName(true) != APinName) return true;
+    const std::string Full = Pin->GetFullName(true);
+    if (Full != APinName && WithoutRootPart(Full) != APinName) return true;
     Found = Pin;
     return false;
   });
@@ -79,8 +101,8 @@ bool CollectFrom(TObject* AObject, std::string_view AClassName, TQnNamedPinList&
       } else if (auto* List = ObjectAs<TQnPinList>(Value)) {
         for (int J = 0; J < List->Count(); ++J)
           if (TQnBasicPin* Item = List->GetPin(J); Item && IsClassNamed(Item, AClassName))
-            AList.push_back({Path + (AIdentNames ? "._Pin" + IntToStr(J) : "." + List->GetPinName(J)),
-                             Item});
+            AList.push_back(
+                {Path + (AIdentNames ? "._Pin" + IntToStr(J) : "." + List->GetPinName(J)), Item});
       } else if (Value->InheritsFrom(&TPersistent::ClassInfo) &&
                  !Value->InheritsFrom(&TComponent::ClassInfo) &&
                  std::find(AVisited.begin(), AVisited.end(), Value) == AVisited.end()) {

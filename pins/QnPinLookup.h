@@ -41,5 +41,4 @@ enum TQnLinkableFlag : uint8_t {
 // APrefix is given, for every pin of the components owned by AComponent (and those they own, in
 // turn) that APin accepts by AFlags. False when one of the walks was cut short.
 bool CollectLinkablePins(TQnNamedPinList& AList, TComponent* AComponent, TQnBasicPin* APin,
-                         uint8_t AFlags, const std::string& APrefix,
-                         const std::string& ASeparator);
+                         uint8_t AFlags, const std::string& APrefix, const std::string& ASeparator);

@@ -57,8 +57,7 @@ public:
   // The pin of that ident name (else of that display name), or a new placeholder for it; null
   // for an empty ident name.
   TQnBasicPin* GetByNameCreate(TComponent* ARoot, TQnPinType AType,
-                               const std::string& APinIdentName,
-                               const std::string& APinDisplayName,
+                               const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom);
 };
 QN_DEFINE_CLASS(TQnInternalPinList, TQnBasicPinList);

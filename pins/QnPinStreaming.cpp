@@ -3,6 +3,7 @@
 // a pin takes over before it reads them.
 #include "pins/QnLinkValues.h"
 #include "pins/QnLoadSession.h"
+#include "pins/QnPinLookup.h"
 #include "pins/QnPinPaths.h"
 #include "pins/QnPinRegistry.h"
 #include "pins/QnSinkPin.h"
@@ -48,9 +49,10 @@ void TQnPin::ResolvePlaceholders() {
   TQnBasicPinList* Placeholders = QnPlaceholderList();
   if (!Placeholders) return;
   try {
+    const std::string Name = GetFullName(true);
     for (;;) {
-      TQnBasicPin* Found = Placeholders->GetByIdentName(GetRoot(), GetFullName(true));
-      if (!Found) Found = Placeholders->GetByIdentName(GetRoot(), GetFullName(false));
+      TQnBasicPin* Found = Placeholders->GetByIdentName(GetRoot(), Name);
+      if (!Found) Found = Placeholders->GetByIdentName(GetRoot(), WithoutRootPart(Name));
       auto* Placeholder = ObjectAs<TQnUnloadedPin>(Found);
       if (!Placeholder) return;
       Placeholder->PopulatePinAndDestroy(this);
@@ -63,8 +65,7 @@ void TQnPin::ResolvePlaceholders() {
 void TQnSourcePin::DefineProperties(TFiler* Filer) {
   TQnStreamPin::DefineProperties(Filer);
   Filer->DefineProperty("SinkPins", TReaderProc::Of<&TQnSourcePin::ReadLinks>(this),
-                        TWriterProc::Of<&TQnSourcePin::WriteSinkPins>(this),
-                        HasSinkPinsToStore());
+                        TWriterProc::Of<&TQnSourcePin::WriteSinkPins>(this), HasSinkPinsToStore());
 }
 
 void TQnSourcePin::ReadLinks(TReader* Reader) {
@@ -91,8 +92,7 @@ void TQnSourcePin::WriteSinkPins(TWriter* Writer) {
 void TQnSinkPin::DefineProperties(TFiler* Filer) {
   TQnStreamPin::DefineProperties(Filer);
   Filer->DefineProperty("SourcePin", TReaderProc::Of<&TQnSinkPin::ReadLinks>(this),
-                        TWriterProc::Of<&TQnSinkPin::WriteSourcePin>(this),
-                        HasSourcePinToStore());
+                        TWriterProc::Of<&TQnSinkPin::WriteSourcePin>(this), HasSourcePinToStore());
   Filer->DefineProperty("StateConverter", TReaderProc::Of<&TQnSinkPin::ReadStateConverter>(this),
                         TWriterProc::Of<&TQnSinkPin::WriteStateConverter>(this),
                         HasStateConverter());

@@ -5,6 +5,7 @@
 
 #include "pins/QnBasicPin.h"
 #include "pins/QnCriticalSection.h"
+#include "pins/QnDataTypeGroups.h"
 #include "pins/QnDataTypes.h"
 #include "pins/QnDestroyLock.h"
 #include "pins/QnException.h"

@@ -67,9 +67,9 @@ void TQnSinkPin::UnlinkPin(TQnBasicPin*, bool KeepAsUnloaded) {
   }
   // The source's form goes while it is designed: a placeholder that names the source becomes
   // this sink's source, and the link is made again when that form is loaded.
-  TQnUnloadedPin* Placeholder = New<TQnUnloadedPin>(GetRoot(), ptSource,
-                                                    Source->GetFullIdentName(true),
-                                                    Source->GetFullName(true), GetFullName(true));
+  TQnUnloadedPin* Placeholder =
+      New<TQnUnloadedPin>(GetRoot(), ptSource, Source->GetFullIdentName(true),
+                          Source->GetFullName(true), GetFullName(true));
   Source->ReleaseIfUnused();
   ClearSourceLink();
   Placeholder->Connect(this);
@@ -225,6 +225,7 @@ bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin
       auto SourceSection = Source->WriteSection();
       Source->SendNewLinkTo(this);
     }
+    RenegotiateDataTypes(Source->NegotiateDataType(this, true, false).DataTypeID);
     Result = true;
   } else {
     // A state pin takes the sink into its link; a placeholder records the sink.
@@ -246,16 +247,22 @@ void TQnSinkPin::Disconnect() {
     auto Section = ReadSection();
     Source = FRealSourcePin;
   }
-  std::optional<TQnDestroyGuard> SourceDestroying;
-  std::optional<TQnWriteLockGuard> SourceSection;
-  if (Source && !IsUnloadedPin(Source)) {
-    SourceDestroying.emplace(Source->PinDestroyLock());
-    SourceSection.emplace(Source->Lock(), Source->SectionSlaveLock());
+  {
+    std::optional<TQnDestroyGuard> SourceDestroying;
+    std::optional<TQnWriteLockGuard> SourceSection;
+    if (Source && !IsUnloadedPin(Source)) {
+      SourceDestroying.emplace(Source->PinDestroyLock());
+      SourceSection.emplace(Source->Lock(), Source->SectionSlaveLock());
+    }
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    Connect(nullptr);
   }
+  // The state link last, once the source's sections are let go: a link read from a form owns
+  // the converter whose output pin is the source, and may go with this member.
   TQnDestroyGuard Destroying(PinDestroyLock());
   auto Section = WriteSection();
   TQnStreamPin::Disconnect();
-  Connect(nullptr);
 }
 
 TQnNotifyResult TQnSinkPin::Notify(IQnNotifyOperation* Operation) {
@@ -280,7 +287,9 @@ TQnNotifyResult TQnSinkPin::Notify(IQnNotifyOperation* Operation) {
 
 bool TQnSinkPin::HasStateConverter() {
   auto Section = ReadSection();
-  return FDispatcher && FConnectionSourcePin;
+  // A source the sink is linked to directly, beside a state link, is no converter.
+  return FDispatcher && FConnectionSourcePin &&
+         ObjectAs<TQnFormatConverter>(FConnectionSourcePin->GetOwner());
 }
 
 int32_t TQnSinkPin::GetConnectedPinCount() {

@@ -13,9 +13,12 @@ class TQnSourcePin;
 
 class TQnSinkPin : public TQnStreamPin {
   QN_CLASS(TQnSinkPin)
-  friend class TQnSourcePin; // names the converter's output pin when it puts one in between
-  friend class TQnBasicPin;  // the same on a state link
+  friend class TQnSourcePin;   // names the converter's output pin when it puts one in between
+  friend class TQnBasicPin;    // the same on a state link
   friend class TQnUnloadedPin; // a placeholder becomes the sink's source
+  // The walks and the renegotiation of data type groups read and refresh the link fields.
+  friend class TQnDataTypeWalk;
+  friend class TQnDataTypeRenegotiation;
 
 public:
   explicit TQnSinkPin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
@@ -67,6 +70,12 @@ public:
   void StateLinkJoined() override;
   int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) override;
   TGUID GetPrimaryConnectionID() override;
+  // The data type group walks (QnDataTypeGroups.cpp): this sink's own types, then what the
+  // sources that follow its type allow.
+  void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  int32_t CheckDownStreamType(const TGUID& DataTypeID) override;
+  int32_t CheckUpStreamType(const TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
 
   virtual bool CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters);
@@ -78,10 +87,21 @@ public:
   virtual void WriteStateConverter(TWriter* Writer);
   virtual bool HasSourcePinToStore();
 
+  // Links the sink to the source named (a placeholder when it is not loaded yet); "nil" drops
+  // the link. Root and SaveForm are not used.
+  bool TryLinkTo(TComponent* Root, const std::string& Soutce, const std::string& SoutceName,
+                 bool SaveForm);
+  // The display name of the source, with the root form when the source lies on another root;
+  // empty without a source.
+  std::string GetLinkStr();
+
   void SetSourcePin(TQnBasicPin* Value) { Connect(Value); }
   // The up-stream type: PreferredID when the source takes it back, else the accepted candidate
   // nearest the end of the source's list; null when none.
   void ChooseUpStreamType(TQnSourcePin* SourcePin, const TGUID& PreferredID, TGUID& ID);
+  // After a link was made with the down-stream type ChangedID: every other link of the data
+  // type group whose type differs is negotiated again and sends its current value once more.
+  void RenegotiateDataTypes(const TGUID& ChangedID);
   void AddFunctionDependant(TQnSourcePin* ASource);
   void RemoveFunctionDependant(TQnSourcePin* ASource);
   void AddDataTypeDependant(TQnSourcePin* ASource);

@@ -5,8 +5,11 @@
 #include "pins/QnObservers.h"
 #include "pins/QnSourcePin.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
-#include <vector>
+#include <type_traits>
 
 namespace {
 
@@ -19,23 +22,26 @@ struct TDeliveryCopy {
   bool Changed = false;
 };
 
+static_assert(std::is_trivially_destructible_v<TDeliveryCopy>);
+
 // The records as they were when a delivery started: the delivery serves them even while other
 // threads link and unlink sinks. On the stack for the usual small number of sinks.
 class TDeliverySnapshot {
 public:
   explicit TDeliverySnapshot(const TQnSinkPinEntryList& Records) : FCount(Records.Count()) {
     if (FCount > InlineCount) {
-      FHeap.resize(static_cast<std::size_t>(FCount));
-      FItems = FHeap.data();
+      // Raw storage as well: clearing it first would cost a pass over every copy.
+      FHeap.reset(new std::byte[static_cast<std::size_t>(FCount) * sizeof(TDeliveryCopy)]);
+      FItems = reinterpret_cast<TDeliveryCopy*>(FHeap.get());
     }
     for (int I = 0; I < FCount; ++I) {
       const TQnPinEntry& Record = *Records[I];
-      FItems[I] = {Record.ConnectionPin,
-                   Record.RealPin,
-                   Record.ConnectedID,
-                   Record.SubmitFunction,
-                   I,
-                   false};
+      TDeliveryCopy* Copy = new (&FItems[I]) TDeliveryCopy;
+      Copy->ConnectionPin = Record.ConnectionPin;
+      Copy->RealPin = Record.RealPin;
+      Copy->ConnectedID = Record.ConnectedID;
+      Copy->SubmitFunction = Record.SubmitFunction;
+      Copy->RecordIndex = I;
     }
     // A converter shared by several sinks is served once; it serves its own sinks.
     for (int I = FCount - 1; I >= 0; --I)
@@ -61,9 +67,13 @@ private:
     --FCount;
   }
 
-  TDeliveryCopy FInline[InlineCount];
-  std::vector<TDeliveryCopy> FHeap;
-  TDeliveryCopy* FItems = FInline;
+  // Left uninitialised: only the copies made are constructed.
+  union TInline {
+    TInline() {}
+    TDeliveryCopy Items[InlineCount];
+  } FInline;
+  std::unique_ptr<std::byte[]> FHeap;
+  TDeliveryCopy* FItems = FInline.Items;
   int FCount;
 };
 
@@ -181,9 +191,17 @@ void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {
 }
 
 void TQnSourcePin::ReorderSinks() {
-  for (int I = 0; I < FSinkPins.Count(); ++I)
-    if (FSinkPins[I]->ModificationLevel > 0) --FSinkPins[I]->ModificationLevel;
-  FSinkPins.SortByModificationLevel();
+  // With every level at 0 the order stands, and without after-pins nothing moves behind one.
+  bool AnyLevel = false;
+  bool AnyAfterPin = false;
+  for (int I = 0; I < FSinkPins.Count(); ++I) {
+    TQnPinEntry& Record = *FSinkPins[I];
+    if (Record.ModificationLevel > 0) --Record.ModificationLevel;
+    AnyLevel = AnyLevel || Record.ModificationLevel > 0;
+    AnyAfterPin = AnyAfterPin || Record.NotifyAfterPin;
+  }
+  if (AnyLevel) FSinkPins.SortByModificationLevel();
+  if (!AnyAfterPin) return;
   // One pass: a record with an after-pin moves right behind that pin's record when it comes
   // later; the index advances whether or not a record moved.
   const int Count = FSinkPins.Count();

@@ -45,6 +45,10 @@ void TQnSourcePin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   auto Section = WriteSection();
   for (int I = 0; I < FSinkPins.Count(); ++I)
     if (FSinkPins[I]->NotifyAfterPin == OldPin) FSinkPins[I]->NotifyAfterPin = NewPin;
+  // A sink that took over a placeholder's link takes its place among the sinks too.
+  const int Old = FSinkPins.IndexOfPin(OldPin);
+  const int New = FSinkPins.IndexOfPin(NewPin);
+  if (Old >= 0 && New > Old) FSinkPins.Move(New, Old);
 }
 
 void TQnSourcePin::SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) {

@@ -19,6 +19,10 @@ struct TQnNegotiation {
 
 class TQnSourcePin : public TQnStreamPin {
   QN_CLASS(TQnSourcePin)
+  // The walks and the renegotiation of data type groups read and refresh the records.
+  friend class TQnDataTypeWalk;
+  friend class TQnDataTypeRenegotiation;
+
 public:
   // Nested deliveries through one pin beyond which a loop is assumed.
   static constexpr int32_t MaxSendingDepth = 200;
@@ -63,6 +67,12 @@ public:
   void StateLinkJoined() override;
   int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) override;
   TGUID GetPrimaryConnectionID() override;
+  // The data type group walks (QnDataTypeGroups.cpp): this pin's own types, then what the sinks
+  // of its DataTypeSources allow.
+  void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  int32_t CheckDownStreamType(const TGUID& DataTypeID) override;
+  int32_t CheckUpStreamType(const TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
 
   virtual int GetSinkCount();

@@ -11,8 +11,7 @@
 #include <vector>
 
 TQnUnloadedPin::TQnUnloadedPin(TComponent* ARoot, TQnPinType AType,
-                               const std::string& APinIdentName,
-                               const std::string& APinDisplayName,
+                               const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom)
     : FDisplayName(APinDisplayName), FIdentName(APinIdentName), FType(AType),
       FCreatedFrom(ACreatedFrom) {
@@ -136,7 +135,9 @@ void TQnUnloadedPin::Disconnect() {
   TQnBasicPin::Disconnect();
 }
 
-bool TQnUnloadedPin::IsDesigning() { return FDesignTime && !QnNeverDesigning(); }
+bool TQnUnloadedPin::IsDesigning() {
+  return FDesignTime && !QnNeverDesigning();
+}
 
 bool TQnUnloadedPin::Claim() {
   auto Section = WriteSection();

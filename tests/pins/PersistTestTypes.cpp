@@ -32,9 +32,13 @@ void TPAdder::BeforeDestruction() {
   TComponent::BeforeDestruction();
 }
 
-TQnPin* TPAdder::CreateInputPin(TQnPinList*) { return New<TIntSink>(this); }
+TQnPin* TPAdder::CreateInputPin(TQnPinList*) {
+  return New<TIntSink>(this);
+}
 
-TPMux::TPMux(TComponent* AOwner) : TComponent(AOwner) { Pins = New<TQnPinList>(this, true); }
+TPMux::TPMux(TComponent* AOwner) : TComponent(AOwner) {
+  Pins = New<TQnPinList>(this, true);
+}
 
 void TPMux::BeforeDestruction() {
   FreeAndNil(Pins);
@@ -60,7 +64,9 @@ TPForm* LoadFormAs(std::string_view Text, const std::string& AName) {
   return Root;
 }
 
-TPForm* LoadForm(std::string_view Text) { return LoadFormAs(Text, std::string()); }
+TPForm* LoadForm(std::string_view Text) {
+  return LoadFormAs(Text, std::string());
+}
 
 int PlaceholderCount() {
   TQnCriticalSectionGuard Registry(QnRegistrySection());

@@ -76,7 +76,9 @@ public:
 inline const TPropInfo TPMuxProps[] = {Property<&TPMux::Pins>("Pins")};
 QN_DEFINE_CLASS_PROPS(TPMux, TComponent, TPMuxProps);
 
-inline void RegisterPersistClasses() { RegisterClasses<TPForm, TPNode, TPAdder, TPMux>(); }
+inline void RegisterPersistClasses() {
+  RegisterClasses<TPForm, TPNode, TPAdder, TPMux>();
+}
 
 // The form as stored text.
 std::string FormText(TComponent* Root);

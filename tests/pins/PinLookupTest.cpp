@@ -149,17 +149,18 @@ TEST_F(PinLookup, CollectingNamesNestedPinsOuterPropertyFirstAndPinsOfListsBothW
   for (bool IdentNames : {true, false}) {
     Found.clear();
     EXPECT_TRUE(CollectPins(Adder, "TQnPin", Found, IdentNames));
-    EXPECT_EQ(Names(Found), IdentNames ? (std::vector<std::string>{"OutputPin", "InputPins._Pin0",
-                                                                   "InputPins._Pin1"})
-                                       : (std::vector<std::string>{"OutputPin", "InputPins.Pin [0]",
-                                                                   "InputPins.Second"}));
+    EXPECT_EQ(
+        Names(Found),
+        IdentNames
+            ? (std::vector<std::string>{"OutputPin", "InputPins._Pin0", "InputPins._Pin1"})
+            : (std::vector<std::string>{"OutputPin", "InputPins.Pin [0]", "InputPins.Second"}));
   }
 
   auto* Holder = New<TChainHolder>(3);
   Found.clear();
   EXPECT_TRUE(CollectPins(Holder, "TQnPin", Found, true));
-  EXPECT_EQ(Names(Found), (std::vector<std::string>{"Chain.Pin", "Chain.Next.Pin",
-                                                    "Chain.Next.Next.Pin"}));
+  EXPECT_EQ(Names(Found),
+            (std::vector<std::string>{"Chain.Pin", "Chain.Next.Pin", "Chain.Next.Next.Pin"}));
   Free(Holder);
 }
 

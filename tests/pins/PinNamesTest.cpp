@@ -81,6 +81,39 @@ TEST_F(PinNames, RootComponents) {
   Free(Alone);
 }
 
+// The adder of the demonstration form: its input pins are positions of a pin list.
+class TTestAdder : public TComponent {
+  QN_CLASS(TTestAdder)
+public:
+  TTestAdder(TComponent* AOwner, const std::string& AName) : TComponent(AOwner) {
+    SetName(AName);
+    InputPins = New<TQnPinList>(this, true);
+    for (int I = 0; I < 3; ++I)
+      InputPins->Add(New<TIntSink>(this));
+  }
+  void BeforeDestruction() override {
+    TComponent::BeforeDestruction();
+    FreeAndNil(InputPins);
+  }
+  TQnPinList* InputPins;
+};
+inline const TPropInfo TTestAdderProps[] = {Property<&TTestAdder::InputPins>("InputPins")};
+QN_DEFINE_CLASS_PROPS(TTestAdder, TComponent, TTestAdderProps);
+
+TEST_F(PinNames, PinsOfAPinListAreNamedByTheirPositions) {
+  TTestAdder* Adder = New<TTestAdder>(Form, "QnDemoAdd1");
+  TQnBasicPin* First = Adder->InputPins->GetPin(0);
+  EXPECT_EQ(First->GetFullIdentName(true), "Form1.QnDemoAdd1.InputPins._Pin0");
+  EXPECT_EQ(First->GetFullName(true), "Form1.QnDemoAdd1.InputPins.Pin [0]");
+  EXPECT_EQ(First->GetName(), "InputPins.Pin [0]");
+  EXPECT_EQ(First->GetSaveName(), "InputPins._Pin0");
+  EXPECT_EQ(First->GetOwnerName(), "QnDemoAdd1.InputPins");
+  auto* Third = static_cast<TQnPin*>(Adder->InputPins->GetPin(2));
+  Adder->InputPins->SetPinName(Third, "Carry");
+  EXPECT_EQ(Third->GetFullName(false), "QnDemoAdd1.InputPins.Carry");
+  EXPECT_EQ(Third->GetFullIdentName(false), "QnDemoAdd1.InputPins._Pin2");
+}
+
 struct TLoadedPin : TTestSource {
   TLoadedPin(TComponent* AOwner, const std::string& LoadFormName)
       : TTestSource(AOwner, std::initializer_list<TGUID>{}) {

@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 namespace PinTest {

@@ -135,10 +135,51 @@ TEST_F(StateDispatcher, ASinkThatJoinsTakesTheValueOfTheFirstSourceOrOfEachOther
   std::vector<double> Second;
   MakeSink(Second)->JoinStateByName("Values");
   EXPECT_EQ(Second, std::vector<double>{9}) << "only the first source sends";
+  EXPECT_EQ(static_cast<TIntSink*>(Loose.back())->LastState, nsNewLink | nsLastIteration);
 
   Source->Send(11);
   EXPECT_EQ(Second.back(), 11);
   EXPECT_EQ(B->Value, 11);
+}
+
+TEST_F(StateDispatcher, MembersAreServedInLinkOrderAndTheLastServedIsToldSo) {
+  struct TCase {
+    const char* Name;
+    int SenderAt; // the sender's position among four members
+    std::vector<int> Served;
+    std::vector<TQnNotifyState> States;
+  };
+  const TCase Cases[] = {
+      {"sender first", 0, {1, 2, 3}, {0, 0, nsLastIteration}},
+      {"sender in between", 1, {0, 2, 3}, {0, 0, nsLastIteration}},
+      {"sender last: the member before it is the last", 3, {0, 1, 2}, {0, 0, nsLastIteration}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Name = "Fan" + std::to_string(Case.SenderAt);
+    std::vector<std::pair<int, TQnNotifyState>> Served;
+    TTestStatePin* Sender = nullptr;
+    for (int Position = 0; Position < 4; ++Position) {
+      if (Position == Case.SenderAt) {
+        Sender = MakeStatePin();
+        Sender->JoinStateByName(Name);
+        continue;
+      }
+      std::vector<double> Unused;
+      TIntSink* Sink = MakeSink(Unused);
+      Sink->OnReceive = [&Served, Position](TTestSink*, double, TQnNotifyState State) {
+        Served.push_back({Position, State});
+      };
+      Sink->JoinStateByName(Name);
+    }
+    Served.clear();
+    Sender->SetValue(1);
+    ASSERT_EQ(Served.size(), Case.Served.size());
+    for (size_t I = 0; I < Served.size(); ++I) {
+      EXPECT_EQ(Served[I].first, Case.Served[I]);
+      EXPECT_EQ(Served[I].second, Case.States[I]);
+    }
+  }
 }
 
 TEST_F(StateDispatcher, ASinkTakingNoneOfTheTypesIsJoinedThroughOneSharedConverter) {
@@ -177,6 +218,19 @@ TEST_F(StateDispatcher, RemovingOneOfTwoMembersFreesTheLink) {
   EXPECT_EQ(TQnStateDispatcher::GetByName(Name, false), nullptr);
   EXPECT_EQ(Events.Events, (std::vector<std::string>{"DispatcherChanged", "BeforeDestroyDispatcher",
                                                      "PinChanged ?"}));
+}
+
+TEST_F(StateDispatcher, JoiningByNameLeavesThePreviousLink) {
+  TTestStatePin* A = MakeStatePin();
+  TTestStatePin* B = MakeStatePin();
+  A->JoinStateByName("First");
+  B->JoinStateByName("First");
+  A->JoinStateByName("Second");
+  EXPECT_EQ(LinkOf(A), TQnStateDispatcher::GetByName("Second", false));
+  EXPECT_EQ(LinkOf(B), nullptr) << "left alone in the first link, which dissolved";
+  EXPECT_EQ(TQnStateDispatcher::GetByName("First", false), nullptr);
+  A->JoinStateByName("Second");
+  EXPECT_EQ(LinkOf(A)->GetPinCount(), 1) << "joining its own link again changes nothing";
 }
 
 TEST_F(StateDispatcher, DisconnectAllMakesEveryMemberLeaveAndFreesTheLink) {

@@ -30,9 +30,9 @@ TQnNotifyResult TTestStatePin::Submit(IQnStream* Handler, PDataTypeID DataTypeID
 
 TPassThrough::TPassThrough(TComponent* AOwner) : TComponent(AOwner) {
   Input = New<TIntFloatRealSink>(this);
-  Output = New<PinTest::TTestSource>(this, std::initializer_list<TGUID>{PinTest::IIntStream::IID,
-                                                                         PinTest::IFloatStream::IID,
-                                                                         PinTest::IRealStream::IID});
+  Output = New<TTwoWaySource>(this, std::initializer_list<TGUID>{PinTest::IIntStream::IID,
+                                                                 PinTest::IFloatStream::IID,
+                                                                 PinTest::IRealStream::IID});
   Output->DataTypeSources()->Add(Input);
 }
 

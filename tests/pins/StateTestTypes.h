@@ -50,9 +50,8 @@ public:
 QN_DEFINE_CLASS(TCountingSink, TQnSinkPin);
 
 // A sink of the three test types A (int), B (float) and C (real).
-class TIntFloatRealSink
-    : public TImplements<PinTest::TTestSink, PinTest::IIntStream, PinTest::IFloatStream,
-                         PinTest::IRealStream> {
+class TIntFloatRealSink : public TImplements<PinTest::TTestSink, PinTest::IIntStream,
+                                             PinTest::IFloatStream, PinTest::IRealStream> {
   QN_CLASS(TIntFloatRealSink)
 public:
   using TImplements::TImplements;
@@ -62,8 +61,18 @@ public:
 };
 QN_DEFINE_CLASS(TIntFloatRealSink, PinTest::TTestSink);
 
+// A source of the given types that also takes A, B and C back up stream.
+class TTwoWaySource : public TImplements<PinTest::TTestSource, PinTest::IIntStream,
+                                         PinTest::IFloatStream, PinTest::IRealStream> {
+  QN_CLASS(TTwoWaySource)
+public:
+  using TImplements::TImplements;
+  TQnNotifyResult Receive(PDataTypeID, IQnNotifyOperation*, TQnNotifyState) override { return 0; }
+};
+QN_DEFINE_CLASS(TTwoWaySource, PinTest::TTestSource);
+
 // A component that passes data through: its output offers A, B and C, narrowed to the types
-// that can travel from its input's source to its output's sinks.
+// that can travel from its input's source to its output's sinks, and back.
 class TPassThrough : public TComponent {
   QN_CLASS(TPassThrough)
 public:
@@ -71,7 +80,7 @@ public:
   void BeforeDestruction() override;
 
   TIntFloatRealSink* Input;
-  PinTest::TTestSource* Output;
+  TTwoWaySource* Output;
 };
 QN_DEFINE_CLASS(TPassThrough, TComponent);
 
