@@ -1,7 +1,10 @@
 // Linking pins by name for editors and other callers: a sink to the source a name gives, a state
 // pin to a candidate of its form, and the text a sink's link shows.
 #include "pins/QnLinkValues.h"
+#include "pins/QnPinLookup.h"
+#include "pins/QnPinPaths.h"
 #include "pins/QnSinkPin.h"
+#include "pins/QnStatePin.h"
 
 bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Soutce, const std::string& SoutceName,
                            bool) {
@@ -17,4 +20,29 @@ std::string TQnSinkPin::GetLinkStr() {
   auto Section = ReadSection();
   if (!FRealSourcePin) return {};
   return FRealSourcePin->GetFullName(FRealSourcePin->GetRootName() != GetRootName());
+}
+
+bool TQnStatePin::TryLinkTo(TComponent* Root, const std::string& SinkName) {
+  if (SinkName.empty()) {
+    Disconnect();
+    return true;
+  }
+  auto Section = WriteSection();
+  TComponent* OwnRoot = RootComponent(FOwner);
+  TComponent* Given = RootComponent(Root);
+  TQnNamedPinList Candidates;
+  bool Whole;
+  if (Given && Given != OwnRoot)
+    Whole = CollectLinkablePins(Candidates, Given, this, lfCompatible, Given->Name(), ".");
+  else
+    Whole = !OwnRoot || CollectLinkablePins(Candidates, OwnRoot, this, lfCompatible, "", ".");
+  // A collection cut short may have missed the pin named, which then counts as linked.
+  bool Result = !Whole;
+  const std::string OwnRootName = OwnRoot ? OwnRoot->Name() + "." : std::string();
+  for (const TQnNamedPin& Candidate : Candidates)
+    if (Candidate.Name == SinkName || OwnRootName + Candidate.Name == SinkName) {
+      Connect(Candidate.Pin);
+      return true;
+    }
+  return Result;
 }

@@ -9,6 +9,7 @@
 #include "pins/QnUnloadedPin.h"
 
 #include "host/classes/Writer.h"
+#include "host/system/Exceptions.h"
 
 #include <algorithm>
 #include <memory>
@@ -93,14 +94,19 @@ void TQnLoadSession::Note(TQnBasicPin* APin) {
   for (const TPinLinks& Noted : FPins)
     if (Noted.Pin == APin) return;
   // The pin's connection properties as it would write them; a writer that writes no root keeps
-  // the state links' saved-form record as it is.
+  // the state links' saved-form record as it is. A link that no stored form can hold (to a pin
+  // without a path) cannot be put back, and does not keep the read from going on.
   struct TRecorder : TFiler {
     std::vector<TStoredProperty> Properties;
     void DefineProperty(const std::string& Name, TReaderProc, TWriterProc WriteData,
                         bool HasData) override {
       if (!HasData || !WriteData) return;
       TWriter Writer;
-      WriteData(&Writer);
+      try {
+        WriteData(&Writer);
+      } catch (const EWriteError&) {
+        return;
+      }
       Properties.push_back({Name, Writer.Text()});
     }
   } Recorder;

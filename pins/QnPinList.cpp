@@ -4,8 +4,11 @@
 #include "pins/QnObservers.h"
 #include "pins/QnPin.h"
 #include "pins/QnPinPaths.h"
+#include "pins/QnUnloadedPin.h"
 
 #include "host/system/SysUtils.h"
+
+#include <vector>
 
 namespace {
 // Sets a flag for a scope and clears it again, also when an exception passes.
@@ -90,10 +93,16 @@ void TQnPinList::AddNamed(TQnBasicPin* Item, const std::string& Name) {
       for (int I = 0; I < FPinsList.Count() && Taken < 0; ++I)
         if (IsUnloadedPin(FPinsList[I].Pin)) Taken = I;
     if (Taken >= 0) {
-      // The new pin takes the place of the first placeholder, whatever its name; this is where
-      // the placeholder's links are to pass to the pin (PopulatePinAndDestroy).
+      // The new pin takes the place of the first placeholder, whatever its name, and its links.
+      auto* Placeholder = static_cast<TQnUnloadedPin*>(FPinsList[Taken].Pin);
       FPinsList[Taken] = {Name, Item};
       --FUnloadedCount;
+      try {
+        Placeholder->PopulatePinAndDestroy(Item);
+      } catch (...) {
+        Placeholder->SetOwnedByList(false);
+        throw;
+      }
     } else {
       FPinsList.Add({Name, Item});
     }
@@ -118,8 +127,9 @@ void TQnPinList::InsertNamed(int Index, TQnBasicPin* Item, const std::string& Na
 }
 
 bool TQnPinList::CountPlaceholder(TQnBasicPin* Item) {
-  if (!IsUnloadedPin(Item)) return false;
-  // This is where the placeholder is to learn that a list holds it (FOwnedByList).
+  auto* Placeholder = ObjectAs<TQnUnloadedPin>(Item);
+  if (!Placeholder) return false;
+  Placeholder->SetOwnedByList(true);
   ++FUnloadedCount;
   return true;
 }
@@ -163,7 +173,10 @@ void TQnPinList::RemoveEntry(int Index, bool DestroyPin) {
     QnObservers::PinChanged(Pin);
   }
   FPinsList.Delete(Index);
-  if (IsPlaceholder) --FUnloadedCount;
+  if (!IsPlaceholder) return;
+  --FUnloadedCount;
+  // Out of the list, a placeholder nobody needs goes.
+  static_cast<TQnUnloadedPin*>(Pin)->SetOwnedByList(false);
 }
 
 void TQnPinList::Swap(int Index1, int Index2) {
@@ -183,6 +196,11 @@ int TQnPinList::IndexOf(TQnBasicPin* Item) {
 
 void TQnPinList::Clear() {
   auto Section = WriteSection();
+  // Noted before the real pins go.
+  std::vector<TQnUnloadedPin*> Placeholders;
+  for (const TQnPinListEntry& Entry : FPinsList)
+    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Entry.Pin))
+      Placeholders.push_back(Placeholder);
   if (FPinsOwner) {
     TFlagScope Unloading(FInUnload);
     // Every real pin goes, wherever it stands; placeholders are left to the placeholder list.
@@ -198,6 +216,9 @@ void TQnPinList::Clear() {
   FPinsList.Clear();
   FUnloadedCount = 0;
   LastIndicatedCount = -1;
+  // Out of the list, placeholders nobody needs go.
+  for (TQnUnloadedPin* Placeholder : Placeholders)
+    Placeholder->SetOwnedByList(false);
   QnObservers::PinListChanged(this);
 }
 

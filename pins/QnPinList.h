@@ -14,6 +14,7 @@
 
 class TQnBasicPin;
 class TQnPin;
+enum TQnPinType : uint8_t;
 
 class TQnPinList : public TQnObject {
   QN_CLASS(TQnPinList)
@@ -27,8 +28,14 @@ public:
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
+  // "Form", "Pins" and "PinsOwner", after the published Count.
+  void DefineProperties(TFiler* Filer) override;
   // Writing the published Count; a plain list has no way to make pins and ignores it.
   virtual void SetCount(int) {}
+  // "Pins": one entry per position, read by linking the pin at each position by name (a
+  // placeholder stands in for a position past the list's entries).
+  virtual void ReadPins(TReader* Reader);
+  virtual void WritePins(TWriter* Writer);
   // Whether a pin of the list has links to store.
   virtual bool HasPinsToStore();
 
@@ -65,6 +72,22 @@ public:
   // Drops the placeholder entries among the first Count positions once the owner is running.
   void DropUnloadedPins();
 
+  // "Form": the name of the root under which the list's links were stored.
+  void ReadForm(TReader* Reader);
+  void WriteForm(TWriter* Writer);
+  // "PinsOwner" is no longer written; a stored one is read and ignored.
+  void ReadPinsOwner(TReader* Reader);
+  // Puts the list root's current name in place of the stored root form name at the start of Name.
+  void AdjustLoadedName(std::string& Name);
+  // The pin at a raw position, once it has taken over the placeholders left under its names; a
+  // position past the entries is reached by appending placeholders of kind PinType.
+  TQnBasicPin* PinAt(int Index, TQnPinType PinType);
+  // Links the pin at Index (as PinAt finds it) to the pin named, or to a placeholder of kind
+  // OtherType made for it; with AfterName, to be served after that pin.
+  void LinkPinByName(int Index, TQnPinType PinType, const std::string& DisplayName,
+                     const std::string& IdentName, TQnPinType OtherType,
+                     const std::string& AfterName = {});
+
   // Set to -1 whenever the list is cleared or a stored name changes, for tools that show it.
   int LastIndicatedCount = 0;
 
@@ -93,6 +116,7 @@ private:
   TList<TQnPinListEntry> FPinsList;
   bool FPinsOwner;
   int FUnloadedCount = 0; // placeholder entries in FPinsList
+  std::string FLoadFormName;
   bool FInUnload = false; // set while placeholders are dropped or an owning list frees its pins
 };
 

@@ -41,6 +41,9 @@ public:
   void SetCount(int Value) override;
   // The pins are always stored, so that their number is restored before their links.
   bool HasPinsToStore() override { return true; }
+  // As for any pin list; positions past the pins get new pins from the create callback, within
+  // the upper limit.
+  void ReadPins(TReader* Reader) override;
 
 private:
   void SetUp(int AMinPins, int AMaxPins, TQnPinCreateFunction APinCreateFunction,

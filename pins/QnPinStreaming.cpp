@@ -142,7 +142,7 @@ void TQnSinkPin::ReadStateConverter(TReader* Reader) {
   FDispatcher = Link;
   Input->FDispatcher = Link;
   Link->AddPin(Input, this);
-  (void)Converter; // PERSIST-PENDING: held by the link once the link can adopt it
+  Link->AdoptFormatConverter(Converter);
   StateLinkJoined();
 }
 

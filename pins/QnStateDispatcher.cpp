@@ -276,6 +276,11 @@ void TQnStateDispatcher::SendStateTo(TQnBasicPin* APin) {
     if (TQnBasicPin* Member = FPins[I].RealPin; !ObjectAs<TQnSinkPin>(Member)) SendFrom(Member);
 }
 
+void TQnStateDispatcher::AdoptFormatConverter(TQnFormatConverter* AConverter) {
+  auto Section = WriteSection();
+  FFormatConverters.Add(AConverter);
+}
+
 void TQnStateDispatcher::ClearSavedForms() {
   auto Section = WriteSection();
   FSavedForms.Clear();

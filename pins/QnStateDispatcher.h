@@ -91,6 +91,8 @@ public:
   TQnBasicPin* GetAfterPinOf(TQnBasicPin* APin);
   // Brings the joining member APin and the link to one value.
   void SendStateTo(TQnBasicPin* APin);
+  // Holds a converter made for a member from now on (a link read from a form).
+  void AdoptFormatConverter(TQnFormatConverter* AConverter);
 
   // The forms that have written the link during a save under way, and how many members have.
   void ClearSavedForms();

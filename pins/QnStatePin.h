@@ -36,4 +36,8 @@ public:
   int PinCount() { return GetPinCount(); }
   // Whether a member of the pin's link, this pin included, has the full name PinName.
   bool IsLinkedTo(const std::string& PinName);
+  // Links the pin to the candidate named SinkName (with or without the root form) among the pins
+  // of Root's form (when Root lies on another form) or of its own. An empty name unlinks. True
+  // when linked, or when the candidates could not all be collected.
+  bool TryLinkTo(TComponent* Root, const std::string& SinkName);
 };

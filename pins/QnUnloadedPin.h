@@ -63,7 +63,6 @@ public:
   void SetPendingStateLink(const std::string& Name);
 
   TComponent* Root() const { return FRoot; }
-  bool DesignTime() const { return FDesignTime; }
   const std::string& CreatedFrom() const { return FCreatedFrom; }
 
 private:

@@ -188,4 +188,71 @@ TEST_F(PinLookup, CollectingStopsDeepNestingWalksACycleOnceAndReportsARaise) {
   Free(Short);
 }
 
+// Form1 with the nodes A and B, Form2 with the node C.
+class LinkByName : public testing::Test {
+protected:
+  void SetUp() override {
+    Form1 = MakeForm("Form1", {"A", "B"});
+    Form2 = MakeForm("Form2", {"C"});
+  }
+  void TearDown() override {
+    Free(Form1);
+    Free(Form2);
+    FreePlaceholders();
+  }
+  static TPForm* MakeForm(const std::string& Name, std::initializer_list<const char*> Nodes) {
+    auto* Form = New<TPForm>();
+    Form->SetName(Name);
+    for (const char* Node : Nodes)
+      New<TPNode>(Form)->SetName(Node);
+    return Form;
+  }
+  TPNode* A() const { return Part(Form1, "A"); }
+  TPNode* B() const { return Part(Form1, "B"); }
+  TPNode* C() const { return Part(Form2, "C"); }
+
+  TPForm* Form1 = nullptr;
+  TPForm* Form2 = nullptr;
+};
+
+TEST_F(LinkByName, ASinkLinksToTheSourceNamedOrToAPlaceholderAndShowsItsLink) {
+  EXPECT_TRUE(A()->InputPin->TryLinkTo(nullptr, "Form1.B.OutputPin", "Form1.B.OutputPin", false));
+  EXPECT_EQ(A()->InputPin->GetSourcePin(), B()->OutputPin);
+  EXPECT_EQ(A()->InputPin->GetLinkStr(), "B.OutputPin");
+  EXPECT_TRUE(A()->InputPin->TryLinkTo(nullptr, "Form2.C.OutputPin", "Form2.C.OutputPin", false));
+  EXPECT_EQ(A()->InputPin->GetLinkStr(), "Form2.C.OutputPin");
+
+  EXPECT_TRUE(A()->InputPin->TryLinkTo(nullptr, "Form2.D.OutputPin", "Form2.D.OutputPin", false));
+  EXPECT_NE(ObjectAs<TQnUnloadedPin>(A()->InputPin->GetSourcePin()), nullptr);
+  EXPECT_EQ(A()->InputPin->GetLinkStr(), "Form2.D.OutputPin");
+  EXPECT_TRUE(A()->InputPin->TryLinkTo(nullptr, "nil", "", false));
+  EXPECT_EQ(A()->InputPin->GetSourcePin(), nullptr);
+  EXPECT_EQ(A()->InputPin->GetLinkStr(), "");
+  EXPECT_EQ(PlaceholderCount(), 0);
+}
+
+TEST_F(LinkByName, AStatePinLinksToACandidateOfItsFormOrOfTheFormGiven) {
+  TQnStatePin* State = A()->StatePin;
+  EXPECT_TRUE(State->TryLinkTo(nullptr, "B.InputPin"));
+  EXPECT_TRUE(State->IsConnectedTo(B()->InputPin));
+  EXPECT_TRUE(State->TryLinkTo(nullptr, "Form1.B.StatePin"));
+  EXPECT_TRUE(State->IsConnectedTo(B()->StatePin));
+  // A float sink takes no integer state without a converter, and nothing is named so.
+  EXPECT_FALSE(State->TryLinkTo(nullptr, "B.FloatPin"));
+  EXPECT_FALSE(State->TryLinkTo(nullptr, "B.Nothing"));
+  EXPECT_TRUE(State->TryLinkTo(C(), "Form2.C.StatePin"));
+  EXPECT_TRUE(State->IsConnectedTo(C()->StatePin));
+
+  TQnNamedPinList Linkable;
+  EXPECT_TRUE(CollectLinkablePins(Linkable, Form2, State, lfCompatible, "Form2", "."));
+  std::vector<std::string> Names;
+  for (const TQnNamedPin& Entry : Linkable)
+    Names.push_back(Entry.Name);
+  EXPECT_EQ(Names, (std::vector<std::string>{"Form2.C.OutputPin", "Form2.C.InputPin",
+                                             "Form2.C.StatePin"}));
+
+  EXPECT_TRUE(State->TryLinkTo(nullptr, ""));
+  EXPECT_FALSE(State->IsStateConnected());
+}
+
 } // namespace
