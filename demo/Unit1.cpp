@@ -1,0 +1,3 @@
+#include "demo/Unit1.h"
+
+TForm1* Form1 = nullptr;
