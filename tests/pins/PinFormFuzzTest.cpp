@@ -4,9 +4,9 @@
 // link of the form loaded before as it was.
 #include "PersistTestTypes.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/FormMutator.h"
 
-#include <random>
+#include <gtest/gtest.h>
 
 using namespace PersistTest;
 
@@ -126,95 +126,35 @@ const char* const Subject = R"(object FormF: TPForm
 end
 )";
 
-class TMutator {
-public:
-  explicit TMutator(uint32_t Seed) : FRandom(Seed) {}
-
-  std::string Mutate(std::string Text) {
-    for (int I = 0, Count = 1 + Below(3); I < Count && !Text.empty(); ++I)
-      MutateOnce(Text);
-    return Text;
-  }
-
-private:
-  int Below(std::size_t Range) {
-    return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, Range - 1)(FRandom));
-  }
-  static std::vector<std::size_t> LineStarts(const std::string& Text) {
-    std::vector<std::size_t> Starts{0};
-    for (std::size_t I = 0; I + 1 < Text.size(); ++I)
-      if (Text[I] == '\n') Starts.push_back(I + 1);
-    return Starts;
-  }
-  static std::size_t LineEnd(const std::string& Text, std::size_t Start) {
-    const std::size_t End = Text.find('\n', Start);
-    return End == std::string::npos ? Text.size() : End + 1;
-  }
-
-  void MutateOnce(std::string& Text) {
-    // Pieces of the value grammar and names of pins, forms and links that exist or not.
-    static const char* const Pieces[] = {"(",
-                                         ")",
-                                         "( )",
-                                         "'x'",
-                                         "''",
-                                         "nil",
-                                         "State",
-                                         "Sinks",
-                                         "True",
-                                         "7",
-                                         "[a]",
-                                         "FormF.",
-                                         "Base.",
-                                         "FormF.Src.OutputPin",
-                                         "Base.Keep.InputPin",
-                                         "FormF.Adder.InputPins._Pin9",
-                                         "FormF.Mux.Pins._Pin4",
-                                         "'Shared'",
-                                         "'Loop'",
-                                         "'{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0002}'",
-                                         "Form",
-                                         "SinkPins",
-                                         "SourcePin",
-                                         "StateConverter",
-                                         "PinsOwner",
-                                         "Count",
-                                         "\n",
-                                         " = "};
-    const std::vector<std::size_t> Starts = LineStarts(Text);
-    const std::size_t At = static_cast<std::size_t>(Below(Text.size()));
-    const std::size_t Line = Starts[Below(Starts.size())];
-    switch (Below(7)) {
-    case 0: // a character goes
-      Text.erase(At, 1);
-      break;
-    case 1: // a piece comes in
-      Text.insert(At, Pieces[Below(std::size(Pieces))]);
-      break;
-    case 2: // a word is replaced by a piece
-      Text.replace(At, std::min<std::size_t>(1 + Below(12), Text.size() - At),
-                   Pieces[Below(std::size(Pieces))]);
-      break;
-    case 3: // a line goes
-      Text.erase(Line, LineEnd(Text, Line) - Line);
-      break;
-    case 4: // a line comes twice
-      Text.insert(Line, Text.substr(Line, LineEnd(Text, Line) - Line));
-      break;
-    case 5: { // a line moves elsewhere
-      const std::string Moved = Text.substr(Line, LineEnd(Text, Line) - Line);
-      Text.erase(Line, Moved.size());
-      const std::vector<std::size_t> Left = LineStarts(Text);
-      Text.insert(Left[Below(Left.size())], Moved);
-      break;
-    }
-    default: // the text ends early
-      Text.resize(At);
-    }
-  }
-
-  std::mt19937 FRandom;
-};
+// Pieces of the value grammar and names of pins, forms and links that exist or not.
+const char* const MutationPieces[] = {"(",
+                                      ")",
+                                      "( )",
+                                      "'x'",
+                                      "''",
+                                      "nil",
+                                      "State",
+                                      "Sinks",
+                                      "True",
+                                      "7",
+                                      "[a]",
+                                      "FormF.",
+                                      "Base.",
+                                      "FormF.Src.OutputPin",
+                                      "Base.Keep.InputPin",
+                                      "FormF.Adder.InputPins._Pin9",
+                                      "FormF.Mux.Pins._Pin4",
+                                      "'Shared'",
+                                      "'Loop'",
+                                      "'{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0002}'",
+                                      "Form",
+                                      "SinkPins",
+                                      "SourcePin",
+                                      "StateConverter",
+                                      "PinsOwner",
+                                      "Count",
+                                      "\n",
+                                      " = "};
 
 TEST(PinFormFuzz, MutatedFormsWithLinksGiveAFormOrOneReadErrorAndFailedReadsUndoThemselves) {
   RegisterPersistClasses();
@@ -233,7 +173,7 @@ TEST(PinFormFuzz, MutatedFormsWithLinksGiveAFormOrOneReadErrorAndFailedReadsUndo
     Base = LoadForm(Loaded);
   }
   const int BasePins = RegisteredPinCount();
-  TMutator Mutator(20240601);
+  TFormMutator Mutator(20240601, MutationPieces);
   int Read = 0;
   int Refused = 0;
   for (int Round = 0; Round < 3000; ++Round) {
