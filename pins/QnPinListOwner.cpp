@@ -2,8 +2,6 @@
 
 #include "pins/QnPin.h"
 
-QN_DEFINE_CLASS(TQnPinListOwner, TQnPinList);
-
 TQnPinListOwner::TQnPinListOwner(TComponent* AOwner, TQnPinCreateFunction APinCreateFunction,
                                  TQnPinDestroyFunction APinDestroyFunction)
     : TQnPinList(AOwner, true) {

@@ -54,3 +54,4 @@ private:
   int FMinPins = DefaultMinPins;
   int FMaxPins = DefaultMaxPins;
 };
+QN_DEFINE_CLASS(TQnPinListOwner, TQnPinList);

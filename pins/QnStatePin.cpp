@@ -4,8 +4,6 @@
 #include "pins/QnSourcePin.h"
 #include "pins/QnStateDispatcher.h"
 
-QN_DEFINE_CLASS(TQnStatePin, TQnPin);
-
 namespace {
 // The data type From would send to To in a state link, or null.
 TGUID StateDataType(TQnBasicPin* From, TQnBasicPin* To, bool UseConverters) {

@@ -41,3 +41,4 @@ public:
   // when linked, or when the candidates could not all be collected.
   bool TryLinkTo(TComponent* Root, const std::string& SinkName);
 };
+QN_DEFINE_CLASS(TQnStatePin, TQnPin);
