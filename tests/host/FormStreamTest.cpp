@@ -187,6 +187,19 @@ TEST_F(FormStream, FailedReadFreesEverythingItMade) {
   UnRegisterClass(&TFailingLoad::ClassInfo);
 }
 
+TEST_F(FormStream, UnregisteredClassComesFromTheRootsFieldOfTheSameName) {
+  UnRegisterClass(&TTestAdd::ClassInfo);
+  ReadComponentRes("TTESTFORM", Form);
+  ASSERT_NE(Form->QnDemoAdd1, nullptr);
+  EXPECT_EQ(Form->QnDemoAdd1->ClassType(), &TTestAdd::ClassInfo);
+  // A component that no field names still needs its class registered.
+  TTestForm* Other = New<TTestForm>();
+  EXPECT_THROW(ReadText("object Form2: TTestForm\n  object Extra: TTestAdd\n  end\nend\n", Other),
+               EClassNotFound);
+  Free(Other);
+  RegisterTestClasses();
+}
+
 TEST(FormResources, MissingResourceIsNamed) {
   try {
     FindFormResource("TNOFORM");
