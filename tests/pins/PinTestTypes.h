@@ -86,53 +86,47 @@ public:
 };
 QN_DEFINE_CLASS(TTestSink, TQnSinkPin);
 
-class TIntSink : public TImplements<TTestSink, IIntStream> {
+// A recording sink that takes the listed stream interfaces.
+template <class... TStreams> class TStreamTestSink : public TImplements<TTestSink, TStreams...> {
+public:
+  using TImplements<TTestSink, TStreams...>::TImplements;
+  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
+    return this->Record(ID, Op, S);
+  }
+};
+
+class TIntSink : public TStreamTestSink<IIntStream> {
   QN_CLASS(TIntSink)
 public:
-  using TImplements::TImplements;
-  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
-    return Record(ID, Op, S);
-  }
+  using TStreamTestSink::TStreamTestSink;
 };
 QN_DEFINE_CLASS(TIntSink, TTestSink);
 
-class TFloatSink : public TImplements<TTestSink, IFloatStream> {
+class TFloatSink : public TStreamTestSink<IFloatStream> {
   QN_CLASS(TFloatSink)
 public:
-  using TImplements::TImplements;
-  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
-    return Record(ID, Op, S);
-  }
+  using TStreamTestSink::TStreamTestSink;
 };
 QN_DEFINE_CLASS(TFloatSink, TTestSink);
 
-class TFloatRealSink : public TImplements<TTestSink, IFloatStream, IRealStream> {
+class TFloatRealSink : public TStreamTestSink<IFloatStream, IRealStream> {
   QN_CLASS(TFloatRealSink)
 public:
-  using TImplements::TImplements;
-  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
-    return Record(ID, Op, S);
-  }
+  using TStreamTestSink::TStreamTestSink;
 };
 QN_DEFINE_CLASS(TFloatRealSink, TTestSink);
 
-class TIntFloatSink : public TImplements<TTestSink, IIntStream, IFloatStream> {
+class TIntFloatSink : public TStreamTestSink<IIntStream, IFloatStream> {
   QN_CLASS(TIntFloatSink)
 public:
-  using TImplements::TImplements;
-  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
-    return Record(ID, Op, S);
-  }
+  using TStreamTestSink::TStreamTestSink;
 };
 QN_DEFINE_CLASS(TIntFloatSink, TTestSink);
 
-class TDoubleSink : public TImplements<TTestSink, IDoubleStream> {
+class TDoubleSink : public TStreamTestSink<IDoubleStream> {
   QN_CLASS(TDoubleSink)
 public:
-  using TImplements::TImplements;
-  TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
-    return Record(ID, Op, S);
-  }
+  using TStreamTestSink::TStreamTestSink;
 };
 QN_DEFINE_CLASS(TDoubleSink, TTestSink);
 
