@@ -24,31 +24,25 @@ namespace {
 // end, which empties them.
 constinit TList<TQnStreamTypeEntry> StreamTypes;
 constinit TList<TQnTypeConverterEntry> TypeConverters;
-TList<TQnStreamTypeEntry>& StreamTypeTable() {
-  return StreamTypes;
-}
-TList<TQnTypeConverterEntry>& ConverterTable() {
-  return TypeConverters;
-}
 } // namespace
 
 int FindOrAddStreamType(const TGUID& ID) {
-  TList<TQnStreamTypeEntry>& Table = StreamTypeTable();
+  TList<TQnStreamTypeEntry>& Table = StreamTypes;
   for (int I = 0; I < Table.Count(); ++I)
     if (Table[I].ID == ID) return I;
   return Table.Add({ID, std::string(), nullptr});
 }
 
 void RegisterStreamTypeName(const TGUID& ID, const std::string& Name) {
-  StreamTypeTable()[FindOrAddStreamType(ID)].Name = Name;
+  StreamTypes[FindOrAddStreamType(ID)].Name = Name;
 }
 
 void RegisterGlobalSubmit(const TGUID& ID, TQnGlobalSubmit SendFunction) {
-  StreamTypeTable()[FindOrAddStreamType(ID)].SendFunction = SendFunction;
+  StreamTypes[FindOrAddStreamType(ID)].SendFunction = SendFunction;
 }
 
 const TQnStreamTypeEntry* FindStreamType(const TGUID& ID) {
-  for (const TQnStreamTypeEntry& Entry : StreamTypeTable())
+  for (const TQnStreamTypeEntry& Entry : StreamTypes)
     if (Entry.ID == ID) return &Entry;
   return nullptr;
 }
@@ -65,7 +59,7 @@ std::string DataTypeName(const TGUID& ID) {
 }
 
 int FindTypeConverter(const TGUID& InputID, const TGUID& OutputID) {
-  const TList<TQnTypeConverterEntry>& Table = ConverterTable();
+  const TList<TQnTypeConverterEntry>& Table = TypeConverters;
   for (int I = 0; I < Table.Count(); ++I)
     if (Table[I].InputID == InputID && Table[I].OutputID == OutputID) return I;
   return -1;
@@ -75,21 +69,25 @@ void RegisterTypeConverter(const TGUID& InputID, const TGUID& OutputID,
                            TQnFormatConverterClass ConverterClass) {
   const int Index = FindTypeConverter(InputID, OutputID);
   if (Index >= 0)
-    ConverterTable()[Index] = {InputID, OutputID, ConverterClass};
+    TypeConverters[Index] = {InputID, OutputID, ConverterClass};
   else
-    ConverterTable().Add({InputID, OutputID, ConverterClass});
+    TypeConverters.Add({InputID, OutputID, ConverterClass});
 }
 
 TQnFormatConverterClass GetTypeConverterClass(const TGUID& InputID, const TGUID& OutputID) {
   const int Index = FindTypeConverter(InputID, OutputID);
-  return Index >= 0 ? ConverterTable()[Index].ConverterClass : nullptr;
+  return Index >= 0 ? TypeConverters[Index].ConverterClass : nullptr;
+}
+
+const TList<TQnStreamTypeEntry>& StreamTypeTable() {
+  return StreamTypes;
 }
 
 const TList<TQnTypeConverterEntry>& TypeConverterTable() {
-  return ConverterTable();
+  return TypeConverters;
 }
 
 void ClearDataTypeTables() {
-  StreamTypeTable().Clear();
-  ConverterTable().Clear();
+  StreamTypes.Clear();
+  TypeConverters.Clear();
 }

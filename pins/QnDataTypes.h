@@ -68,6 +68,8 @@ void RegisterGlobalSubmit(const TGUID& ID, TQnGlobalSubmit SendFunction);
 // The first entry with this ID, or null.
 const TQnStreamTypeEntry* FindStreamType(const TGUID& ID);
 
+const TList<TQnStreamTypeEntry>& StreamTypeTable();
+
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case digits.
 std::string DataTypeText(const TGUID& ID);
 // "NIL ID" for the null GUID, the registered name when there is one, else the GUID text.

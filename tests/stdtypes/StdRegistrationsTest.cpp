@@ -25,19 +25,16 @@ TEST(StdRegistrations, StreamTypeTableHoldsTheNamedTypesThenTheDataStream) {
       {StringToGUID("{475D7D8B-4796-42A5-8F8E-B512B8FD2704}"), "Date/Time"},
   };
   const TGUID DataStream = StringToGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
-  // Each entry is looked up first, so that the index query never appends one.
-  auto IndexOf = [](const TGUID& ID) { return FindStreamType(ID) ? FindOrAddStreamType(ID) : -1; };
+  const TList<TQnStreamTypeEntry>& Table = StreamTypeTable();
+  ASSERT_EQ(Table.Count(), 13);
   for (int I = 0; I < 12; ++I) {
-    const TQnStreamTypeEntry* Entry = FindStreamType(Expected[I].first);
-    ASSERT_NE(Entry, nullptr) << I;
-    EXPECT_EQ(IndexOf(Expected[I].first), I);
-    EXPECT_EQ(Entry->Name, Expected[I].second) << I;
-    EXPECT_EQ(Entry->SendFunction, nullptr) << I;
+    EXPECT_EQ(Table[I].ID, Expected[I].first) << I;
+    EXPECT_EQ(Table[I].Name, Expected[I].second) << I;
+    EXPECT_EQ(Table[I].SendFunction, nullptr) << I;
     EXPECT_EQ(DataTypeName(Expected[I].first), Expected[I].second) << I;
   }
-  EXPECT_EQ(IndexOf(DataStream), 12);
-  ASSERT_NE(FindStreamType(DataStream), nullptr);
-  EXPECT_EQ(FindStreamType(DataStream)->SendFunction, &SendToDataStream);
+  EXPECT_EQ(Table[12].ID, DataStream);
+  EXPECT_EQ(Table[12].SendFunction, &SendToDataStream);
   EXPECT_EQ(FindStreamType(IQnClockStream::IID), nullptr);
   // Without a name the data stream type and the unregistered clock type show their GUID text.
   EXPECT_EQ(DataTypeName(DataStream), "{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
