@@ -2,7 +2,8 @@
 
 // The full lock algorithm. Two deliberate orderings differ from the textbook order of its steps
 // without changing what any thread can observe:
-// - wherever the plain algorithm releases the mutex and then clears FOwningThread, FOwningThread is cleared
+// - wherever the plain algorithm releases the mutex and then clears FOwningThread, FOwningThread is
+// cleared
 //   first: the fast path sets FOwningThread outside FIntLockSection, so a clear after the release
 //   could wipe out the next owner's write;
 // - an unlock-all section that finds no owner saves and clears only FCountStopLocks: the owner's

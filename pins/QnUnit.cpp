@@ -62,13 +62,23 @@ void StartQnPinsUnit() {
   RunUnitStart(Started, StartQnPins, EndQnPins);
 }
 
-void EndQnPinsUnit() { EndQnPins(); }
+void EndQnPinsUnit() {
+  EndQnPins();
+}
 
-bool QnPinsUnitStarted() { return GStarted.load(); }
+bool QnPinsUnitStarted() {
+  return GStarted.load();
+}
 
-TQnCriticalSection* QnRegistrySection() { return GRegistrySection.load(std::memory_order_acquire); }
-TQnCriticalSection* QnMonitorSection() { return GMonitorSection.load(std::memory_order_acquire); }
-TQnLockMonitorList* QnLockMonitorList() { return GLockMonitorList.load(std::memory_order_acquire); }
+TQnCriticalSection* QnRegistrySection() {
+  return GRegistrySection.load(std::memory_order_acquire);
+}
+TQnCriticalSection* QnMonitorSection() {
+  return GMonitorSection.load(std::memory_order_acquire);
+}
+TQnLockMonitorList* QnLockMonitorList() {
+  return GLockMonitorList.load(std::memory_order_acquire);
+}
 TQnPinObserverList* QnPinObserverList() {
   return GPinObserverList.load(std::memory_order_acquire);
 }

@@ -12,4 +12,6 @@ const TClassInfo* GetClass(std::string_view Name);
 // The registered class of that name; raises EClassNotFound when there is none.
 const TClassInfo* FindClass(std::string_view Name);
 
-template <class... TClasses> void RegisterClasses() { (RegisterClass(&TClasses::ClassInfo), ...); }
+template <class... TClasses> void RegisterClasses() {
+  (RegisterClass(&TClasses::ClassInfo), ...);
+}

@@ -15,8 +15,8 @@ using TObjectFactory = TObject* (*)(TComponent* AOwner);
 
 struct TClassInfo {
   const char* Name;
-  const TClassInfo* Parent;       // null only for TObject
-  TObjectFactory Factory;         // null for classes that cannot be made by class reference
+  const TClassInfo* Parent;         // null only for TObject
+  TObjectFactory Factory;           // null for classes that cannot be made by class reference
   std::span<const TPropInfo> Props; // the class's own published properties, in declaration order
 
   bool InheritsFrom(const TClassInfo* Class) const {
@@ -35,7 +35,9 @@ struct TClassInfo {
 // Declares a class's metadata inside its body; QN_DEFINE_CLASS (Object.h) or
 // QN_DEFINE_CLASS_PROPS (Properties.h) defines it in the header, right after the class: the
 // definition is an inline variable, which every file that uses the class must see.
-#define QN_CLASS(Class)                                                                           \
-public:                                                                                           \
-  static const TClassInfo ClassInfo;                                                              \
-  const TClassInfo* ClassType() const override { return &ClassInfo; }
+#define QN_CLASS(Class)                                                                            \
+public:                                                                                            \
+  static const TClassInfo ClassInfo;                                                               \
+  const TClassInfo* ClassType() const override {                                                   \
+    return &ClassInfo;                                                                             \
+  }

@@ -21,7 +21,9 @@ protected:
 };
 
 template <class I>
-concept HasIID = requires { I::IID; };
+concept HasIID = requires {
+  I::IID;
+};
 
 // A counted reference to an interface: copying raises the count, destruction lowers it.
 template <class I> class TIntfRef {
@@ -34,8 +36,8 @@ public:
   TIntfRef(const TIntfRef& Other) : TIntfRef(Other.FIntf) {}
   TIntfRef(TIntfRef&& Other) noexcept : FIntf(std::exchange(Other.FIntf, nullptr)) {}
   template <class J>
-    requires std::is_convertible_v<J*, I*>
-  TIntfRef(const TIntfRef<J>& Other) : TIntfRef(Other.Get()) {}
+  requires std::is_convertible_v<J*, I*> TIntfRef(const TIntfRef<J>& Other)
+      : TIntfRef(Other.Get()) {}
   ~TIntfRef() { Reset(); }
 
   TIntfRef& operator=(TIntfRef Other) noexcept {

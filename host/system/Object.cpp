@@ -3,8 +3,8 @@
 #include "host/system/Exceptions.h"
 
 const TClassInfo TObject::ClassInfo{"TObject", nullptr, nullptr, {}};
-const TClassInfo TInterfacedObject::ClassInfo = MakeClassInfo<TInterfacedObject>(
-    "TInterfacedObject", &TObject::ClassInfo);
+const TClassInfo TInterfacedObject::ClassInfo =
+    MakeClassInfo<TInterfacedObject>("TInterfacedObject", &TObject::ClassInfo);
 
 int32_t TObject::QueryInterface(const TGUID&, void** Obj) {
   *Obj = nullptr;

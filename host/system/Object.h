@@ -122,7 +122,7 @@ constexpr TClassInfo MakeClassInfo(const char* Name, const TClassInfo* Parent,
 }
 
 // Defines the metadata of a class without published properties of its own.
-#define QN_DEFINE_CLASS(Class, Parent)                                                            \
+#define QN_DEFINE_CLASS(Class, Parent)                                                             \
   inline const TClassInfo Class::ClassInfo = MakeClassInfo<Class>(#Class, &Parent::ClassInfo)
 
 // Makes an object by class reference; raises EAbstractError for a class that cannot be made.

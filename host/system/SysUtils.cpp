@@ -5,7 +5,9 @@
 #include <mutex>
 #include <random>
 
-std::string IntToStr(int64_t Value) { return std::to_string(Value); }
+std::string IntToStr(int64_t Value) {
+  return std::to_string(Value);
+}
 
 uint32_t GetCurrentThreadId() {
   static std::atomic<uint32_t> NextId{1};

@@ -33,7 +33,8 @@ public:
   using TGadget::TGadget;
   std::string Label;
 };
-inline const TPropInfo TBigGadgetProps[] = {Property<&TBigGadget::Label, &TBigGadget::Label>("Label")};
+inline const TPropInfo TBigGadgetProps[] = {
+    Property<&TBigGadget::Label, &TBigGadget::Label>("Label")};
 QN_DEFINE_CLASS_PROPS(TBigGadget, TGadget, TBigGadgetProps);
 
 TEST(Component, OwnerFreesOwnedComponentsAndNamesAreUnique) {
@@ -68,7 +69,8 @@ TEST(Component, OwnedComponentsDieWhileTheOwnerIsStillWhole) {
   // Each owned component leaves its owner's list before it is freed, while the owner still has
   // its real class and its destroying flag.
   struct TWatcher : TComponent {
-    TWatcher(TComponent* AOwner, const TClassInfo** Seen) : TComponent(AOwner), FormerOwner(AOwner), Seen(Seen) {}
+    TWatcher(TComponent* AOwner, const TClassInfo** Seen)
+        : TComponent(AOwner), FormerOwner(AOwner), Seen(Seen) {}
     void BeforeDestruction() override {
       EXPECT_EQ(Owner(), nullptr);
       EXPECT_TRUE(IsDestroying()) << "marked with its owner, before anything is freed";
