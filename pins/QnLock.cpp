@@ -22,8 +22,8 @@ TQnLock::~TQnLock() {
 
 // ---- IQnLock ----
 
-TIntfRef<IQnLockSection> TQnLock::ReadLock() {
-  auto* Section = New<TQnSimpleReadLockSection>(static_cast<IQnLock*>(this), nullptr);
+template <class TSection> TIntfRef<IQnLockSection> TQnLock::OfferSection() {
+  auto* Section = New<TSection>(static_cast<IQnLock*>(this), nullptr);
   TIntfRef<IQnLockSection> Result(Section);
   if (!Section->Locked()) {
     TIntfRef<IQnLock> Keep(this); // the lock outlives its own section being entered here
@@ -33,15 +33,12 @@ TIntfRef<IQnLockSection> TQnLock::ReadLock() {
   return Result;
 }
 
+TIntfRef<IQnLockSection> TQnLock::ReadLock() {
+  return OfferSection<TQnSimpleReadLockSection>();
+}
+
 TIntfRef<IQnLockSection> TQnLock::WriteLock() {
-  auto* Section = New<TQnSimpleWriteLockSection>(static_cast<IQnLock*>(this), nullptr);
-  TIntfRef<IQnLockSection> Result(Section);
-  if (!Section->Locked()) {
-    TIntfRef<IQnLock> Keep(this);
-    TQnCriticalSectionGuard Guard(&FIntLockSection);
-    Result.Reset();
-  }
-  return Result;
+  return OfferSection<TQnSimpleWriteLockSection>();
 }
 
 TIntfRef<IQnLockSection> TQnLock::StopLock() {
@@ -234,26 +231,16 @@ void TQnLock::BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, TObject*
 
 // ---- The counted sections ----
 
-TQnSimpleReadLockSection::TQnSimpleReadLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
-    : FOwnerIntf(AOwner), FOwner(AOwner->Instance()) {
-  FLocked = FOwner->EnterSection(ASlaveLock, FUnlockSection, this, leReadRequested);
+TQnSimpleAccessLockSection::TQnSimpleAccessLockSection(IQnLock* AOwner, IQnLock* ASlaveLock,
+                                                       uint8_t ARequestEvent)
+    : FOwnerIntf(AOwner), FOwner(AOwner->Instance()), FRequestEvent(ARequestEvent) {
+  FLocked = FOwner->EnterSection(ASlaveLock, FUnlockSection, this, FRequestEvent);
 }
 
-TQnSimpleReadLockSection::~TQnSimpleReadLockSection() {
-  FOwner->LeaveSection(this, leReadRequested);
+TQnSimpleAccessLockSection::~TQnSimpleAccessLockSection() {
+  FOwner->LeaveSection(this, FRequestEvent);
   FOwnerIntf.Reset();
   FUnlockSection.Reset(); // the section's own lock is given up before the slave lock is taken back
-}
-
-TQnSimpleWriteLockSection::TQnSimpleWriteLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
-    : FOwnerIntf(AOwner), FOwner(AOwner->Instance()) {
-  FLocked = FOwner->EnterSection(ASlaveLock, FUnlockSection, this, leWriteRequested);
-}
-
-TQnSimpleWriteLockSection::~TQnSimpleWriteLockSection() {
-  FOwner->LeaveSection(this, leWriteRequested);
-  FOwnerIntf.Reset();
-  FUnlockSection.Reset();
 }
 
 TQnSimpleStopLockSection::TQnSimpleStopLockSection(IQnLock* AOwner)

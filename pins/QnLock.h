@@ -75,6 +75,9 @@ public:
   void EndUnlockAll(int32_t ACount, int32_t AOtherCount, TObject* ASection);
 
 private:
+  // A read or write section through IQnLock: no section when it was refused.
+  template <class TSection> TIntfRef<IQnLockSection> OfferSection();
+
   // The fast paths are open while no stop is in force and no monitor is active; each of them
   // does exactly what the full step would do in that state, or declines (false) and leaves
   // everything untouched.
@@ -114,35 +117,41 @@ class TQnLockSection : public TImplements<TInterfacedObject, IQnLockSection> {
 };
 QN_DEFINE_CLASS(TQnLockSection, TInterfacedObject);
 
-class TQnSimpleReadLockSection : public TQnLockSection {
+// A read or a write section: the two differ only in their name and their monitor events.
+class TQnSimpleAccessLockSection : public TQnLockSection {
+  QN_CLASS(TQnSimpleAccessLockSection)
+public:
+  bool Locked() const { return FLocked; }
+
+protected:
+  // ARequestEvent: leReadRequested or leWriteRequested, the first of the section's four events.
+  TQnSimpleAccessLockSection(IQnLock* AOwner, IQnLock* ASlaveLock, uint8_t ARequestEvent);
+  ~TQnSimpleAccessLockSection() override;
+
+private:
+  TIntfRef<IQnLock> FOwnerIntf;
+  TQnLock* FOwner;
+  TIntfRef<IQnLockSection> FUnlockSection;
+  bool FLocked = false;
+  uint8_t FRequestEvent;
+};
+QN_DEFINE_CLASS(TQnSimpleAccessLockSection, TQnLockSection);
+
+class TQnSimpleReadLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleReadLockSection)
 public:
-  TQnSimpleReadLockSection(IQnLock* AOwner, IQnLock* ASlaveLock);
-  ~TQnSimpleReadLockSection() override;
-  bool Locked() const { return FLocked; }
-
-private:
-  TIntfRef<IQnLock> FOwnerIntf;
-  TQnLock* FOwner;
-  TIntfRef<IQnLockSection> FUnlockSection;
-  bool FLocked = false;
+  TQnSimpleReadLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
+      : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leReadRequested) {}
 };
-QN_DEFINE_CLASS(TQnSimpleReadLockSection, TQnLockSection);
+QN_DEFINE_CLASS(TQnSimpleReadLockSection, TQnSimpleAccessLockSection);
 
-class TQnSimpleWriteLockSection : public TQnLockSection {
+class TQnSimpleWriteLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleWriteLockSection)
 public:
-  TQnSimpleWriteLockSection(IQnLock* AOwner, IQnLock* ASlaveLock);
-  ~TQnSimpleWriteLockSection() override;
-  bool Locked() const { return FLocked; }
-
-private:
-  TIntfRef<IQnLock> FOwnerIntf;
-  TQnLock* FOwner;
-  TIntfRef<IQnLockSection> FUnlockSection;
-  bool FLocked = false;
+  TQnSimpleWriteLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
+      : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leWriteRequested) {}
 };
-QN_DEFINE_CLASS(TQnSimpleWriteLockSection, TQnLockSection);
+QN_DEFINE_CLASS(TQnSimpleWriteLockSection, TQnSimpleAccessLockSection);
 
 class TQnSimpleStopLockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleStopLockSection)
