@@ -4,7 +4,7 @@
 #include "host/forms/Application.h"
 #include "host/qt/QtBackend.h"
 #include "host/system/Exceptions.h"
-#include "pins/QnUnit.h"
+#include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdTypesUnit.h"
 
 #include <QString>

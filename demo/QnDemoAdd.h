@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/classes/Component.h"
-#include "pins/QnPinListOwner.h"
+#include "pins/lists/QnPinListOwner.h"
 #include "stdtypes/QnStdTypes.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // reports it through the change event.
 #pragma once
 
-#include "pins/QnStatePin.h"
+#include "pins/state/QnStatePin.h"
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 

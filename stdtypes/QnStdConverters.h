@@ -2,7 +2,7 @@
 // standard type and sends them on at once through its output pin, keeping no value of its own.
 #pragma once
 
-#include "pins/QnFormatConverter.h"
+#include "pins/links/QnFormatConverter.h"
 #include "stdtypes/QnStdOperations.h"
 #include "stdtypes/QnStdSinkPins.h"
 #include "stdtypes/QnStdSourcePins.h"

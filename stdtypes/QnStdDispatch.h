@@ -1,7 +1,7 @@
 // How a typed sender hands an operation to the stream of the pin it delivers to.
 #pragma once
 
-#include "pins/QnNotifyOperation.h"
+#include "pins/core/QnNotifyOperation.h"
 
 // A newly linked pin receives the sender's current value, made by MakeCurrent, in place of the
 // operation that announced the link; every other operation passes unchanged.

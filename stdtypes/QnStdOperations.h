@@ -2,7 +2,7 @@
 // class (a class test also accepts derived classes); their fields are set only when made.
 #pragma once
 
-#include "pins/QnNotifyOperation.h"
+#include "pins/core/QnNotifyOperation.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // keeps the last value received and reports every received value through its change event.
 #pragma once
 
-#include "pins/QnSinkPin.h"
+#include "pins/links/QnSinkPin.h"
 #include "stdtypes/QnStdOperations.h"
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"

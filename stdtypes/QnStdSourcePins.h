@@ -3,7 +3,7 @@
 // sends clock ticks only.
 #pragma once
 
-#include "pins/QnSourcePin.h"
+#include "pins/links/QnSourcePin.h"
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 

@@ -3,7 +3,7 @@
 // types through which typed pins report values to their owners.
 #pragma once
 
-#include "pins/QnNotifyOperation.h"
+#include "pins/core/QnNotifyOperation.h"
 
 #include "host/system/Method.h"
 

@@ -1,8 +1,8 @@
 #include "stdtypes/QnStdTypesUnit.h"
 
 #include "host/system/Units.h"
-#include "pins/QnDataTypes.h"
-#include "pins/QnUnit.h"
+#include "pins/core/QnDataTypes.h"
+#include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdConverters.h"
 #include "stdtypes/QnStdStreams.h"
 

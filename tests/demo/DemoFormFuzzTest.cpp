@@ -4,9 +4,9 @@
 #include "demo/Unit1.h"
 #include "host/classes/FormResources.h"
 #include "host/classes/Reader.h"
-#include "pins/QnCriticalSection.h"
-#include "pins/QnPinRegistry.h"
-#include "pins/QnUnit.h"
+#include "pins/core/QnCriticalSection.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/unit/QnUnit.h"
 #include "tests/support/FormMutator.h"
 
 #include <gtest/gtest.h>

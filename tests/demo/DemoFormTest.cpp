@@ -5,9 +5,9 @@
 #include "host/classes/ClassRegistry.h"
 #include "host/classes/FormResources.h"
 #include "host/classes/Writer.h"
-#include "pins/QnPinRegistry.h"
-#include "pins/QnStateDispatcher.h"
-#include "pins/QnStatePin.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/state/QnStateDispatcher.h"
+#include "pins/state/QnStatePin.h"
 #include "tests/stdtypes/StdTestPins.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The units start once for all demo tests, in the program's order: the host's forms, the
 // framework, the standard data types.
 #include "host/forms/Application.h"
-#include "pins/QnUnit.h"
+#include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdTypesUnit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The destroy lock, with real threads.
-#include "pins/QnDestroyLock.h"
+#include "pins/core/QnDestroyLock.h"
 
 #include <gtest/gtest.h>
 

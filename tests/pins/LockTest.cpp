@@ -1,7 +1,7 @@
 // Locks and lock sections and the lock monitor hook, with real threads.
-#include "pins/QnLock.h"
-#include "pins/QnLockMonitors.h"
-#include "pins/QnMutex.h"
+#include "pins/core/QnLock.h"
+#include "pins/core/QnLockMonitors.h"
+#include "pins/core/QnMutex.h"
 
 #include <gtest/gtest.h>
 

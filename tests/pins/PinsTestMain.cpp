@@ -1,6 +1,6 @@
 // The pins test program's main: the framework's unit start must run before any test, as it runs
 // before the main block of a program.
-#include "pins/QnUnit.h"
+#include "pins/unit/QnUnit.h"
 
 #include <gtest/gtest.h>
 

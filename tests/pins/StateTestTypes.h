@@ -5,10 +5,10 @@
 
 #include "PinTestTypes.h"
 
-#include "pins/QnPinList.h"
-#include "pins/QnPinListOwner.h"
-#include "pins/QnStateDispatcher.h"
-#include "pins/QnStatePin.h"
+#include "pins/lists/QnPinList.h"
+#include "pins/lists/QnPinListOwner.h"
+#include "pins/state/QnStateDispatcher.h"
+#include "pins/state/QnStatePin.h"
 
 #include <atomic>
 #include <string>

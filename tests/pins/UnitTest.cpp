@@ -1,10 +1,10 @@
 // Pin observers, object lists and the unit start and end.
-#include "pins/QnCriticalSection.h"
-#include "pins/QnLock.h"
-#include "pins/QnLockMonitors.h"
-#include "pins/QnObjectList.h"
-#include "pins/QnObservers.h"
-#include "pins/QnUnit.h"
+#include "pins/core/QnCriticalSection.h"
+#include "pins/core/QnLock.h"
+#include "pins/core/QnLockMonitors.h"
+#include "pins/core/QnObjectList.h"
+#include "pins/core/QnObservers.h"
+#include "pins/unit/QnUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // backend stops when they are done, before the exit handlers run.
 #include "host/forms/Application.h"
 #include "host/qt/QtBackend.h"
-#include "pins/QnUnit.h"
+#include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdTypesUnit.h"
 
 #include <gtest/gtest.h>

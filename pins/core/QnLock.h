@@ -1,0 +1,313 @@
+// TQnLock, the lock of every framework object: exclusive and re-entrant for its owning
+// thread, taken in read, write, stop and unlock-all sections. The counted section classes serve
+// callers through IQnLock; the stack guards (TQnReadLockGuard, ...) are the same sections for use
+// inside the framework, with no heap object.
+//
+// Cost: while no stop is in force and no lock monitor is active, taking a free lock is one
+// compare-and-swap on the mutex's owner word, a re-entry touches only fields that belong to the
+// owning thread, and a release is one exchange. Everything else (contention, stops, refused
+// sections, monitors) runs the Part's algorithm literally, under FIntLockSection.
+#pragma once
+
+#include "host/system/Object.h"
+#include "host/system/SysUtils.h"
+#include "pins/core/QnCriticalSection.h"
+#include "pins/core/QnLockMonitors.h"
+#include "pins/core/QnMutex.h"
+
+#include <atomic>
+#include <cstdint>
+
+class TQnLock;
+
+struct IQnLockSection : IInterface {
+  static constexpr TGUID IID = MakeGUID("{1B864003-62A5-4E08-B4A3-A6477AB758E8}");
+};
+
+struct IQnLock : IInterface {
+  static constexpr TGUID IID = MakeGUID("{DD2A8A0F-D9CD-48C9-B91B-1C0CE7E1419D}");
+  // Empty when the section was refused because another thread holds a stop section.
+  virtual TIntfRef<IQnLockSection> ReadLock() = 0;
+  virtual TIntfRef<IQnLockSection> WriteLock() = 0;
+  virtual TIntfRef<IQnLockSection> StopLock() = 0;
+  virtual TIntfRef<IQnLockSection> UnlockAll() = 0;
+  virtual TQnLock* Instance() = 0;
+};
+
+class TQnLock : public TImplements<TInterfacedObject, IQnLock> {
+  QN_CLASS(TQnLock)
+public:
+  TQnLock();
+  ~TQnLock() override;
+
+  TIntfRef<IQnLockSection> ReadLock() override;
+  TIntfRef<IQnLockSection> WriteLock() override;
+  TIntfRef<IQnLockSection> StopLock() override;
+  TIntfRef<IQnLockSection> UnlockAll() override;
+  TQnLock* Instance() override { return this; }
+
+  // The lock's counters, for tests and lock monitors. FCountLocks, FCountStopLocksOwner and
+  // FOwningThread belong to the owning thread; read from another thread they are a snapshot.
+  int32_t CountStopLocks() const { return FCountStopLocks.load(); }
+  int32_t CountStopLocksOwner() const { return FCountStopLocksOwner.load(); }
+  int32_t CountLocks() const { return FCountLocks.load(); }
+  int32_t InStopCount() const { return FInStopCount.load(); }
+  uint32_t OwningThread() const { return FOwningThread.load(); }
+  const TQnLockMutex& LockMutex() const { return FLockMutex; }
+
+  // The lock's internal steps.
+  bool TryLock(uint32_t Milliseconds);
+  void Unlock();
+  void AcquireStop();
+  void ReleaseStop();
+  void RestoreLocks(int32_t ACount, int32_t AOtherCount);
+
+  // The bodies of the sections, shared by the counted sections and the stack guards. ASection is
+  // the section object reported to lock monitors (null for a guard); AFirstEvent is
+  // leReadRequested or leWriteRequested, the first of the section kind's four events.
+  // EnterSection returns whether the section holds the lock (false: refused during a stop).
+  bool EnterSection(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
+                    TObject* ASection, uint8_t AFirstEvent);
+  void LeaveSection(TObject* ASection, uint8_t AFirstEvent);
+  void BeginStop(TObject* ASection);
+  void EndStop(TObject* ASection);
+  void BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, TObject* ASection);
+  void EndUnlockAll(int32_t ACount, int32_t AOtherCount, TObject* ASection);
+
+private:
+  // A read or write section through IQnLock: no section when it was refused.
+  template <class TSection> TIntfRef<IQnLockSection> OfferSection();
+
+  // The fast paths are open while no stop is in force and no monitor is active; each of them
+  // does exactly what the full step would do in that state, or declines (false) and leaves
+  // everything untouched.
+  bool FastPathOpen() const { return FInStopCount.load() == 0 && !LockMonitorsActive(); }
+  bool FastTryLock(uint32_t ATid);
+  bool FastUnlock(uint32_t ATid);
+  bool FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount);
+
+  bool TryLockSlow(uint32_t Milliseconds, uint32_t ATid);
+  void UnlockEntered(uint32_t ATid);
+  bool EnterSectionSlow(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
+                        TObject* ASection, uint8_t AFirstEvent);
+  void LeaveSectionSlow(TObject* ASection, uint8_t AFirstEvent);
+  void BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, TObject* ASection);
+  void Notify(TObject* ASection, uint8_t AEvent) {
+    if (LockMonitorsActive()) NotifyLockMonitors(this, ASection, AEvent, QnCurrentThreadId());
+  }
+  // Fields changed only by the owning thread need no read-modify-write.
+  static void OwnerAdd(std::atomic<int32_t>& AField, int32_t ADelta) {
+    AField.store(AField.load(std::memory_order_relaxed) + ADelta, std::memory_order_relaxed);
+  }
+
+  TQnCriticalSection FIntLockSection;
+  std::atomic<int32_t> FCountStopLocks{0};
+  std::atomic<int32_t> FCountStopLocksOwner{0};
+  std::atomic<int32_t> FCountLocks{0};
+  std::atomic<int32_t> FInStopCount{0};
+  std::atomic<uint32_t> FOwningThread{0};
+  TQnLockMutex FLockMutex;
+};
+QN_DEFINE_CLASS(TQnLock, TInterfacedObject);
+
+// The counted sections handed out by IQnLock (and used by TQnObject for its own sections).
+
+class TQnLockSection : public TImplements<TInterfacedObject, IQnLockSection> {
+  QN_CLASS(TQnLockSection)
+};
+QN_DEFINE_CLASS(TQnLockSection, TInterfacedObject);
+
+// A read or a write section: the two differ only in their name and their monitor events.
+class TQnSimpleAccessLockSection : public TQnLockSection {
+  QN_CLASS(TQnSimpleAccessLockSection)
+public:
+  bool Locked() const { return FLocked; }
+
+protected:
+  // ARequestEvent: leReadRequested or leWriteRequested, the first of the section's four events.
+  TQnSimpleAccessLockSection(IQnLock* AOwner, IQnLock* ASlaveLock, uint8_t ARequestEvent);
+  ~TQnSimpleAccessLockSection() override;
+
+private:
+  TIntfRef<IQnLock> FOwnerIntf;
+  TQnLock* FOwner;
+  TIntfRef<IQnLockSection> FUnlockSection;
+  bool FLocked = false;
+  uint8_t FRequestEvent;
+};
+QN_DEFINE_CLASS(TQnSimpleAccessLockSection, TQnLockSection);
+
+class TQnSimpleReadLockSection : public TQnSimpleAccessLockSection {
+  QN_CLASS(TQnSimpleReadLockSection)
+public:
+  TQnSimpleReadLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
+      : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leReadRequested) {}
+};
+QN_DEFINE_CLASS(TQnSimpleReadLockSection, TQnSimpleAccessLockSection);
+
+class TQnSimpleWriteLockSection : public TQnSimpleAccessLockSection {
+  QN_CLASS(TQnSimpleWriteLockSection)
+public:
+  TQnSimpleWriteLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
+      : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leWriteRequested) {}
+};
+QN_DEFINE_CLASS(TQnSimpleWriteLockSection, TQnSimpleAccessLockSection);
+
+class TQnSimpleStopLockSection : public TQnLockSection {
+  QN_CLASS(TQnSimpleStopLockSection)
+public:
+  explicit TQnSimpleStopLockSection(IQnLock* AOwner);
+  ~TQnSimpleStopLockSection() override;
+
+private:
+  TIntfRef<IQnLock> FOwnerIntf;
+  TQnLock* FOwner;
+};
+QN_DEFINE_CLASS(TQnSimpleStopLockSection, TQnLockSection);
+
+class TQnSimpleUnlockSection : public TQnLockSection {
+  QN_CLASS(TQnSimpleUnlockSection)
+public:
+  explicit TQnSimpleUnlockSection(IQnLock* AOwner);
+  ~TQnSimpleUnlockSection() override;
+  // The counts saved at the start and restored at the end.
+  int32_t SavedCountLocks() const { return FCountLocks; }
+  int32_t SavedCountOtherLocks() const { return FCountOtherLocks; }
+
+private:
+  TIntfRef<IQnLock> FOwnerIntf;
+  TQnLock* FOwner;
+  int32_t FCountLocks = 0;
+  int32_t FCountOtherLocks = 0;
+};
+QN_DEFINE_CLASS(TQnSimpleUnlockSection, TQnLockSection);
+
+// The stack guards: the same sections, with a null section object in lock monitor events. The
+// caller keeps the lock (and the slave lock) alive for the guard's scope; a null lock is allowed
+// and gives a guard that holds nothing. Release on the thread that took the guard.
+
+template <uint8_t AFirstEvent> class TQnLockSectionGuard {
+public:
+  explicit TQnLockSectionGuard(TQnLock* ALock, IQnLock* ASlaveLock = nullptr)
+      : FLock(ALock),
+        FLocked(ALock && ALock->EnterSection(ASlaveLock, FUnlockSection, nullptr, AFirstEvent)) {}
+  ~TQnLockSectionGuard() {
+    if (!FLock) return;
+    FLock->LeaveSection(nullptr, AFirstEvent);
+    FUnlockSection.Reset(); // takes the slave lock back after this lock was given up
+  }
+  TQnLockSectionGuard(const TQnLockSectionGuard&) = delete;
+  TQnLockSectionGuard& operator=(const TQnLockSectionGuard&) = delete;
+
+  // Whether the guard holds the lock (false: refused while another thread holds a stop).
+  bool Locked() const { return FLocked; }
+
+private:
+  TQnLock* FLock;
+  TIntfRef<IQnLockSection> FUnlockSection;
+  bool FLocked;
+};
+
+class TQnReadLockGuard : public TQnLockSectionGuard<leReadRequested> {
+public:
+  using TQnLockSectionGuard::TQnLockSectionGuard;
+};
+
+class TQnWriteLockGuard : public TQnLockSectionGuard<leWriteRequested> {
+public:
+  using TQnLockSectionGuard::TQnLockSectionGuard;
+};
+
+class TQnUnlockAllGuard {
+public:
+  explicit TQnUnlockAllGuard(TQnLock* ALock) : FLock(ALock) {
+    if (FLock) FLock->BeginUnlockAll(FCountLocks, FCountOtherLocks, nullptr);
+  }
+  ~TQnUnlockAllGuard() {
+    if (FLock) FLock->EndUnlockAll(FCountLocks, FCountOtherLocks, nullptr);
+  }
+  TQnUnlockAllGuard(const TQnUnlockAllGuard&) = delete;
+  TQnUnlockAllGuard& operator=(const TQnUnlockAllGuard&) = delete;
+
+private:
+  TQnLock* FLock;
+  int32_t FCountLocks = 0;
+  int32_t FCountOtherLocks = 0;
+};
+
+// ---- The fast paths, inline so that a guard costs a handful of instructions. ----
+
+inline bool TQnLock::FastTryLock(uint32_t ATid) {
+  if (FOwningThread.load(std::memory_order_relaxed) == ATid) {
+    // Re-entry: only the owner's own fields, the mutex is not touched.
+    int32_t Count = FCountLocks.load(std::memory_order_relaxed);
+    if (Count <= 0) return false;
+    FCountLocks.store(Count + 1, std::memory_order_relaxed);
+    return true;
+  }
+  if (!FLockMutex.TryAcquire(ATid)) return false;
+  FOwningThread.store(ATid, std::memory_order_relaxed);
+  OwnerAdd(FCountLocks, 1);
+  return true;
+}
+
+inline bool TQnLock::FastUnlock(uint32_t ATid) {
+  // A pending refused count is taken before the own count: leave that to the full step.
+  if (FOwningThread.load(std::memory_order_relaxed) != ATid ||
+      FCountStopLocksOwner.load(std::memory_order_relaxed) != 0 || FCountStopLocks.load() != 0)
+    return false;
+  int32_t Count = FCountLocks.load(std::memory_order_relaxed);
+  if (Count <= 0) return false;
+  FCountLocks.store(Count - 1, std::memory_order_relaxed);
+  if (Count == 1) {
+    // The owner word is cleared before the mutex is given up, so that the next owner's write
+    // of it cannot be overwritten.
+    FOwningThread.store(0, std::memory_order_relaxed);
+    FLockMutex.ReleaseBy(ATid);
+  }
+  return true;
+}
+
+inline bool TQnLock::EnterSection(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
+                                  TObject* ASection, uint8_t AFirstEvent) {
+  if (FastPathOpen() && FastTryLock(QnCurrentThreadId())) return true;
+  return EnterSectionSlow(ASlaveLock, AUnlockSection, ASection, AFirstEvent);
+}
+
+inline void TQnLock::LeaveSection(TObject* ASection, uint8_t AFirstEvent) {
+  if (FastPathOpen() && FastUnlock(QnCurrentThreadId())) return;
+  LeaveSectionSlow(ASection, AFirstEvent);
+}
+
+inline bool TQnLock::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
+  ACount = 0;
+  AOtherCount = 0;
+  uint32_t Owner = FOwningThread.load(std::memory_order_relaxed);
+  if (Owner != 0 && Owner != ATid) return true; // another thread owns the lock: save nothing
+  if (FCountStopLocks.load() != 0) return false;
+  if (Owner == 0) return true; // nobody owns it and nothing was refused: nothing to save
+  int32_t Count = FCountLocks.load(std::memory_order_relaxed);
+  if (Count <= 0 || FCountStopLocksOwner.load(std::memory_order_relaxed) != 0) return false;
+  ACount = Count;
+  FCountLocks.store(0, std::memory_order_relaxed);
+  FOwningThread.store(0, std::memory_order_relaxed);
+  FLockMutex.ReleaseBy(ATid);
+  return true;
+}
+
+inline void TQnLock::BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, TObject* ASection) {
+  if (FastPathOpen() && FastUnlockAll(QnCurrentThreadId(), ACount, AOtherCount)) return;
+  BeginUnlockAllSlow(ACount, AOtherCount, ASection);
+}
+
+inline void TQnLock::EndUnlockAll(int32_t ACount, int32_t AOtherCount, TObject* ASection) {
+  if (FastPathOpen()) {
+    if (ACount == 0 && AOtherCount == 0) return;
+    if (AOtherCount == 0 && FastTryLock(QnCurrentThreadId())) {
+      OwnerAdd(FCountLocks, ACount - 1); // held ACount times in all
+      return;
+    }
+  }
+  RestoreLocks(ACount, AOtherCount);
+  Notify(ASection, leUnlockAllEnded);
+}

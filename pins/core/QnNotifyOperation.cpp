@@ -1,0 +1,69 @@
+#include "pins/core/QnNotifyOperation.h"
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+std::atomic<uint32_t> LastOperationID{0};
+
+// Blocks are kept per size class of 16 bytes, up to 256 bytes, at most 256 blocks per class.
+constexpr std::size_t Granule = 16;
+constexpr std::size_t SizeClasses = 16;
+constexpr unsigned KeptPerClass = 256;
+
+// Plain data, so that it stays usable until the thread ends; TPoolDrain empties it when the
+// thread's objects are destroyed, and blocks freed after that go straight back to the heap.
+struct TOperationPool {
+  void* FreeBlocks[SizeClasses];
+  unsigned Kept[SizeClasses];
+  bool Closed;
+};
+thread_local TOperationPool Pool{};
+
+struct TPoolDrain {
+  TPoolDrain() = default;
+  TPoolDrain(const TPoolDrain&) = delete;
+  TPoolDrain& operator=(const TPoolDrain&) = delete;
+  ~TPoolDrain() {
+    Pool.Closed = true;
+    for (void*& Head : Pool.FreeBlocks)
+      while (void* Block = Head) {
+        Head = *static_cast<void**>(Block);
+        ::operator delete(Block);
+      }
+  }
+};
+thread_local TPoolDrain PoolDrain;
+
+std::size_t SizeClassOf(std::size_t Size) {
+  return (Size + Granule - 1) / Granule - 1;
+}
+
+} // namespace
+
+TQnNotifyOperation::TQnNotifyOperation()
+    : FOperationID(LastOperationID.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+void* TQnNotifyOperation::operator new(std::size_t Size) {
+  const std::size_t Class = SizeClassOf(Size);
+  if (Class >= SizeClasses) return ::operator new(Size);
+  (void)PoolDrain; // makes sure the thread's pool is emptied when the thread ends
+  if (void* Block = Pool.FreeBlocks[Class]) {
+    Pool.FreeBlocks[Class] = *static_cast<void**>(Block);
+    --Pool.Kept[Class];
+    return Block;
+  }
+  return ::operator new((Class + 1) * Granule);
+}
+
+void TQnNotifyOperation::operator delete(void* Block, std::size_t Size) {
+  const std::size_t Class = SizeClassOf(Size);
+  if (Class < SizeClasses && !Pool.Closed && Pool.Kept[Class] < KeptPerClass) {
+    *static_cast<void**>(Block) = Pool.FreeBlocks[Class];
+    Pool.FreeBlocks[Class] = Block;
+    ++Pool.Kept[Class];
+    return;
+  }
+  ::operator delete(Block);
+}

@@ -1,0 +1,321 @@
+#include "pins/links/QnBasicPin.h"
+
+#include "pins/links/QnFormatConverter.h"
+#include "pins/core/QnObservers.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/state/QnStateDispatcher.h"
+#include "pins/state/QnStatePin.h"
+
+#include "host/system/Exceptions.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> GNeverDesigning{false};
+} // namespace
+
+void SetQnNeverDesigning(bool Value) {
+  GNeverDesigning.store(Value, std::memory_order_relaxed);
+}
+bool QnNeverDesigning() {
+  return GNeverDesigning.load(std::memory_order_relaxed);
+}
+
+bool IsStatePin(const TObject* APin) {
+  return APin && APin->InheritsFrom(&TQnStatePin::ClassInfo);
+}
+
+// Placeholders come with deferred link resolution; until then they are known by their class name.
+bool IsUnloadedPin(const TObject* APin) {
+  return IsClassNamed(APin, "TQnUnloadedPin");
+}
+
+bool IsFormatConverterPin(TQnBasicPin* APin) {
+  return APin && ObjectAs<TQnFormatConverter>(APin->GetOwner());
+}
+
+TQnBasicPin::TQnBasicPin() : FDestroyLock(New<TQnDestroyLock>()) {}
+
+void TQnBasicPin::AfterConstruction() {
+  // The pin enters the registry only once it is whole, so that a registry walk on another
+  // thread never calls into a pin whose constructors are still running.
+  RegisterQnPin(this);
+  {
+    auto Section = WriteSection();
+    QnObservers::AfterCreatePin(this);
+  }
+  TQnPinObject::AfterConstruction();
+}
+
+void TQnBasicPin::BeforeDestruction() {
+  {
+    // The destroy section first: it waits for deliveries this pin is sending, which may need
+    // this pin's sections before they end.
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    // Disconnect takes the sections it needs in their order (a sink takes its source's before
+    // its own), so this pin's write section is not held around it.
+    Disconnect();
+    {
+      auto Section = WriteSection();
+      const bool Flag = IsDesigning() && IsRootDestroying();
+      QnObservers::BeforeDestroyPin(this, Flag);
+    }
+    // Without this pin's write section: the pins told here take their own sections, and a pin
+    // being destroyed on another thread tells this pin in turn.
+    ForEachRegisteredPin([this](TQnBasicPin* Pin) { Pin->PinDestroying(this); });
+  }
+  // Before any destructor runs, so that no walk reaches a pin that is half destroyed.
+  UnregisterQnPin(this);
+  TQnPinObject::BeforeDestruction();
+}
+
+bool TQnBasicPin::CheckConnect(TQnBasicPin*, TQnFormatConverter*&, TQnFormatConverterClass&, bool) {
+  throw EAbstractError();
+}
+
+TQnPinType TQnBasicPin::GetPinType() {
+  throw EAbstractError();
+}
+
+TQnBasicPin* TQnBasicPin::GetNotifyAfterPin(TQnBasicPin* APin) {
+  auto Section = ReadSection();
+  return FDispatcher ? FDispatcher->GetAfterPinOf(APin) : nullptr;
+}
+
+std::string TQnBasicPin::GetRootName() {
+  const std::string Path = GetFullIdentName(true);
+  const auto Dot = Path.find('.');
+  return Dot == std::string::npos ? std::string() : Path.substr(0, Dot);
+}
+
+TComponent* TQnBasicPin::GetRoot() {
+  return RootComponent(GetOwner());
+}
+
+std::string TQnBasicPin::GetName() {
+  throw EAbstractError();
+}
+
+std::string TQnBasicPin::GetOwnerName() {
+  std::string Path = GetFullIdentName(true);
+  const auto First = Path.find('.');
+  if (First == std::string::npos) return {};
+  Path.erase(0, First + 1);
+  const auto Last = Path.rfind('.');
+  if (Last != std::string::npos) Path.erase(Last);
+  return Path;
+}
+
+std::string TQnBasicPin::GetFullName(bool) {
+  throw EAbstractError();
+}
+std::string TQnBasicPin::GetFullIdentName(bool) {
+  throw EAbstractError();
+}
+bool TQnBasicPin::DependsOn(TQnBasicPin*) {
+  throw EAbstractError();
+}
+bool TQnBasicPin::IsCompatible(TQnBasicPin*, bool) {
+  throw EAbstractError();
+}
+bool TQnBasicPin::IsDesigning() {
+  throw EAbstractError();
+}
+
+void TQnBasicPin::FindStateDataType(TQnBasicPin*, TQnFormatConverter*&, TQnFormatConverterClass&,
+                                    bool, TGUID&) {
+  throw EAbstractError();
+}
+
+TQnNotifyResult TQnBasicPin::NotifyState(IQnNotifyOperation*, TQnNotifyState, TQnBasicPin*) {
+  throw EAbstractError();
+}
+
+bool TQnBasicPin::IsStateConnected() {
+  auto Section = ReadSection();
+  return FDispatcher != nullptr;
+}
+
+bool TQnBasicPin::IsConnectedToState(TQnStateDispatcher* ADispatcher) {
+  auto Section = ReadSection();
+  return ADispatcher == FDispatcher;
+}
+
+bool TQnBasicPin::IsConnectedByStateTo(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  return FDispatcher && FDispatcher->IsConnectedTo(OtherPin);
+}
+
+bool TQnBasicPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                                  bool UseConverters) {
+  if (!NotifyAfterPin) return CanConnectTo(OtherPin, UseConverters);
+  TQnStateDispatcher* Link;
+  {
+    auto Section = ReadSection();
+    Link = FDispatcher;
+  }
+  return Link && Link->CanConnectAfter(OtherPin, NotifyAfterPin, UseConverters);
+}
+
+void TQnBasicPin::Disconnect() {
+  TQnDestroyGuard Destroying(PinDestroyLock());
+  {
+    auto Section = WriteSection();
+    QnObservers::PinDisconnecting(this, FDispatcher);
+    if (FDispatcher) FDispatcher->RemovePin(this);
+    FDispatcher = nullptr;
+  }
+  QnObservers::PinChanged(this);
+}
+
+void TQnBasicPin::JoinStateByName(const std::string& Name) {
+  auto Section = WriteSection();
+  TQnStateDispatcher* Link = TQnStateDispatcher::GetByNameCreate(this, Name, IsDesigning());
+  // A pin belongs to one link at most: the record a previous link kept would name the pin after
+  // it is gone.
+  if (FDispatcher && FDispatcher != Link) TQnBasicPin::Disconnect();
+  FDispatcher = Link;
+  Link->AddPin(this, this);
+  StateLinkJoined();
+}
+
+bool TQnBasicPin::HasStateToStore() {
+  auto Section = ReadSection();
+  return FDispatcher && !HasStateConverter();
+}
+
+int32_t TQnBasicPin::GetConnectedDispatcherCount() {
+  auto Section = ReadSection();
+  return FDispatcher ? 1 : 0;
+}
+
+TQnStateDispatcher* TQnBasicPin::GetConnectedDispatcher(int) {
+  auto Section = ReadSection();
+  return FDispatcher;
+}
+
+bool TQnBasicPin::CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
+                                    TQnFormatConverterClass& ConverterClass, bool UseConverters) {
+  if (!ADispatcher) return false;
+  auto Section = ReadSection();
+  if (ADispatcher == FDispatcher) return true;
+  for (int I = 0; I < ADispatcher->GetPinCount(); ++I)
+    if (!CheckConnect(ADispatcher->GetPin(I), Converter, ConverterClass, UseConverters))
+      return false;
+  return true;
+}
+
+bool TQnBasicPin::ConnectToStateAfter(TQnStateDispatcher* ADispatcher,
+                                      TQnBasicPin* NotifyAfterPin) {
+  auto Section = WriteSection();
+  if (ADispatcher == FDispatcher) return false;
+  if (FDispatcher) Disconnect();
+  if (!ADispatcher || !CanConnectToState(ADispatcher)) return false;
+  ADispatcher->AddPinAfter(this, this, NotifyAfterPin);
+  FDispatcher = ADispatcher;
+  StateLinkJoined();
+  QnObservers::PinConnected(this, ADispatcher);
+  return true;
+}
+
+bool TQnBasicPin::ConnectByStateAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  if (!CheckConnect(OtherPin, Converter, ConverterClass, true)) return false;
+  const bool NeedsConverter = Converter || ConverterClass;
+
+  // OtherPin is a sink that takes none of this pin's types: a converter of the link feeds it.
+  auto JoinThroughConverter = [&](TQnStateDispatcher* Link) {
+    auto* Sink = static_cast<TQnSinkPin*>(OtherPin);
+    TQnFormatConverter* C = Converter;
+    if (ConverterClass) {
+      C = TQnFormatConverter::Create(ConverterClass);
+      Link->FFormatConverters.Add(C);
+    }
+    C->OutputPin()->ConnectAfter(Sink, NotifyAfterPin);
+    TQnSinkPin* Input = C->InputPin();
+    Input->FDispatcher = Link;
+    Link->AddPin(Input, Sink);
+    Input->FConnectionSourcePin = this;
+    Sink->FRealSourcePin = this;
+    Sink->FIntRealSourcePin = this;
+    Sink->FDispatcher = Link;
+  };
+
+  auto Section = WriteSection();
+  if (TQnStateDispatcher* Link = FDispatcher) {
+    bool Result = true;
+    if (NeedsConverter)
+      JoinThroughConverter(Link);
+    else
+      Result = OtherPin->ConnectToState(Link);
+    StateLinkJoined();
+    QnObservers::PinChanged(this);
+    return Result;
+  }
+  if (TQnStateDispatcher* Link = OtherPin->GetConnectedDispatcher(0)) {
+    const bool Result = ConnectToState(Link);
+    StateLinkJoined();
+    QnObservers::PinChanged(this);
+    return Result;
+  }
+  TQnStateDispatcher* Link = CreateStateDispatcher(GetRoot());
+  FDispatcher = Link;
+  Link->AddPin(this, this);
+  if (NeedsConverter) {
+    JoinThroughConverter(Link);
+  } else {
+    OtherPin->FDispatcher = Link;
+    Link->AddPin(OtherPin, OtherPin);
+  }
+  QnObservers::AfterCreateDispatcher(Link);
+  StateLinkJoined();
+  QnObservers::PinConnected(OtherPin, Link);
+  QnObservers::PinConnected(this, Link);
+  QnObservers::PinChanged(OtherPin);
+  QnObservers::PinChanged(this);
+  return true;
+}
+
+TQnStateDispatcher* TQnBasicPin::CreateStateDispatcher(TComponent* Root) {
+  return New<TQnStateDispatcher>(Root);
+}
+
+TQnStateDispatcher* TQnBasicPin::CreateNamedStateDispatcher(const std::string& Name,
+                                                            bool DesignTime) {
+  return New<TQnStateDispatcher>(Name, DesignTime);
+}
+
+bool TQnBasicPin::CanConnectTo(TQnBasicPin* OtherPin, bool UseConverters) {
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  return CheckConnect(OtherPin, Converter, ConverterClass, UseConverters);
+}
+
+bool TQnBasicPin::CanConnectToState(TQnStateDispatcher* ADispatcher) {
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  return CheckConnectState(ADispatcher, Converter, ConverterClass, true);
+}
+
+bool TQnBasicPin::GetIsRealPin() const {
+  return InheritsFrom(&TQnPin::ClassInfo);
+}
+
+void TQnBasicPin::AdjustLoadedName(std::string& Name) {
+  if (FLoadFormName.empty()) return;
+  if (Name.size() <= FLoadFormName.size() ||
+      Name.compare(0, FLoadFormName.size(), FLoadFormName) != 0 ||
+      Name[FLoadFormName.size()] != '.')
+    return;
+  if (TComponent* Root = RootComponent(GetOwner()))
+    Name.replace(0, FLoadFormName.size(), Root->Name());
+}
+
+bool TQnBasicPin::AcceptsDataType(const TGUID& DataTypeID) {
+  void* Intf = nullptr;
+  return QueryDataType(DataTypeID, &Intf) == S_OK;
+}

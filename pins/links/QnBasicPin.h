@@ -1,0 +1,166 @@
+// TQnBasicPin, the abstract pin: membership of one state link, names, compatibility, and the
+// virtual operations through which pins link, unlink and deliver. Every basic pin is in the pin
+// registry from the end of its construction to the start of its destruction, and tells the pin
+// observers about its life.
+#pragma once
+
+#include "pins/core/QnDataTypes.h"
+#include "pins/core/QnDestroyLock.h"
+#include "pins/core/QnObject.h"
+
+#include "host/classes/Component.h"
+
+#include <cstdint>
+#include <string>
+
+class TFiler;
+class TQnBasicPinList;
+class TQnFormatConverter;
+class TReader;
+class TWriter;
+class TQnPinList;
+class TQnStateDispatcher;
+
+enum TQnPinType : uint8_t { ptSource, ptSink, ptState, ptEvent, ptDispatcher };
+
+// The design switch: while it is set, every pin answers IsDesigning false. Nothing in the
+// framework sets it.
+void SetQnNeverDesigning(bool Value);
+bool QnNeverDesigning();
+
+// Class tests for pin classes that other parts of the framework define.
+bool IsStatePin(const TObject* APin);
+bool IsUnloadedPin(const TObject* APin);
+// Whether the pin belongs to a format converter, for which the design-mode test is skipped.
+bool IsFormatConverterPin(TQnBasicPin* APin);
+
+class TQnBasicPin : public TImplements<TQnPinObject, IQnStream> {
+  QN_CLASS(TQnBasicPin)
+  friend class TQnPinList;         // sets FOwnerPinList
+  friend class TQnStateDispatcher; // sets FDispatcher of its members
+  friend class TQnLoadSession;     // puts the stored root form name back when a read fails
+  friend void UnregisterQnPin(TQnBasicPin*);
+  friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
+
+public:
+  TQnBasicPin();
+
+  // Enters the pin registry and tells the observers.
+  void AfterConstruction() override;
+  // Drops every link, tells the observers and every registered pin, and leaves the registry.
+  void BeforeDestruction() override;
+
+  virtual TComponent* GetOwner() { return nullptr; }
+  virtual bool IsRootDestroying() { return false; }
+  // Drops the link with APin on this side only.
+  virtual void UnlinkPin(TQnBasicPin*, bool /*KeepAsUnloaded*/) {}
+  // Records a link with APin made on APin's side.
+  virtual void LinkPin(TQnBasicPin*, TQnBasicPin* /*NotifyAfterPin*/) {}
+  virtual void ReleaseIfUnused() {}
+  virtual bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                            TQnFormatConverterClass& ConverterClass, bool UseConverters);
+  virtual TQnPinType GetPinType();
+  virtual TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin);
+  virtual bool DirectDependsOn(TQnBasicPin* OtherPin) { return DependsOn(OtherPin); }
+  virtual TGUID GetConnectionID(TQnBasicPin*) { return GUID_NULL; }
+  virtual std::string GetRootName();
+  virtual TComponent* GetRoot();
+  virtual std::string GetName();
+  virtual std::string GetSaveName() { return GetName(); }
+  virtual std::string GetOwnerName();
+  virtual std::string GetFullName(bool IncludeRootForm);
+  virtual std::string GetFullIdentName(bool IncludeRootForm);
+  virtual bool DependsOn(TQnBasicPin* OtherPin);
+  virtual bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters);
+  virtual bool IsConnected() { return IsStateConnected(); }
+  virtual bool IsStateConnected();
+  virtual bool IsConnectedTo(TQnBasicPin* OtherPin) { return IsConnectedByStateTo(OtherPin); }
+  virtual bool IsConnectedToState(TQnStateDispatcher* ADispatcher);
+  virtual bool IsConnectedByStateTo(TQnBasicPin* OtherPin);
+  virtual bool IsConnectedByConverterTo(TQnBasicPin*) { return false; }
+  virtual bool ConnectByState(TQnBasicPin* OtherPin) {
+    return ConnectByStateAfter(OtherPin, nullptr);
+  }
+  // Joins this pin and OtherPin in one state link, making the link or a converter when needed.
+  virtual bool ConnectByStateAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
+  virtual bool Connect(TQnBasicPin* OtherPin) { return ConnectAfter(OtherPin, nullptr); }
+  virtual bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+    return ConnectByStateAfter(OtherPin, NotifyAfterPin);
+  }
+  virtual bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                               bool UseConverters);
+  // Leaves the state link.
+  virtual void Disconnect();
+  // Sends Operation to everything linked to this pin. The pin keeps a reference to Operation for
+  // the call, so a new operation may be passed directly.
+  virtual TQnNotifyResult Notify(IQnNotifyOperation*) { return 0; }
+  // Joins the state link of that name, making it when missing, with no check (loading a form).
+  virtual void JoinStateByName(const std::string& Name);
+  // Takes over the links of the placeholders that stand for this pin.
+  virtual void ResolvePlaceholders() {}
+  virtual bool HasStateToStore();
+  virtual bool HasStateConverter() { return false; }
+  virtual bool HasLinksToStore() { return HasStateToStore(); }
+  // Readers and writers of the connection properties in the form stream.
+  virtual void ReadLinks(TReader*) {}
+  virtual void ReadState(TReader* Reader);
+  virtual void WriteState(TWriter* Writer);
+  virtual int32_t GetConnectedPinCount() { return 0; }
+  virtual TQnBasicPin* GetConnectedPin(int) { return nullptr; }
+  virtual TQnBasicPin* GetConnectedAfterPin(int Index) {
+    return GetNotifyAfterPin(GetConnectedPin(Index));
+  }
+  virtual int32_t GetConnectedDispatcherCount();
+  // The state link; the index is not used, as a pin belongs to one link at most.
+  virtual TQnStateDispatcher* GetConnectedDispatcher(int Index);
+  virtual bool CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
+                                 TQnFormatConverterClass& ConverterClass, bool UseConverters);
+  virtual void DisconnectStreamLinks() {}
+  virtual bool ConnectToState(TQnStateDispatcher* ADispatcher) {
+    return ConnectToStateAfter(ADispatcher, nullptr);
+  }
+  virtual bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin);
+  virtual TQnStateDispatcher* CreateStateDispatcher(TComponent* Root);
+  virtual TQnStateDispatcher* CreateNamedStateDispatcher(const std::string& Name, bool DesignTime);
+  virtual bool IsDesigning();
+  // The data type this pin would send to OtherPin in a state link: its own last type that
+  // OtherPin accepts; for a sink, else a converter of the link or a converter class.
+  virtual void FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                                 TQnFormatConverterClass& ConverterClass, bool UseConverters,
+                                 TGUID& DataTypeID);
+  // Sends Operation to the members of the state link (only to TargetPin when given).
+  virtual TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
+                                      TQnBasicPin* TargetPin);
+  // Called when the pin has joined a state link.
+  virtual void StateLinkJoined() {}
+  // 0 when the pin takes the data type (it implements that stream interface).
+  virtual int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) {
+    return QueryInterface(DataTypeID, Intf);
+  }
+
+  bool CanConnectTo(TQnBasicPin* OtherPin, bool UseConverters);
+  bool CanConnectToState(TQnStateDispatcher* ADispatcher);
+  // False for a placeholder.
+  bool GetIsRealPin() const;
+  // Puts the current root's name in place of the stored root form name at the start of Name.
+  void AdjustLoadedName(std::string& Name);
+  // QueryDataType for callers that want only the answer.
+  bool AcceptsDataType(const TGUID& DataTypeID);
+
+  TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
+  TQnPinList* OwnerPinList() const { return FOwnerPinList; }
+  TObject* CustomData() const { return FCustomData; }
+  void SetCustomData(TObject* Value) { FCustomData = Value; }
+
+protected:
+  TQnPinList* FOwnerPinList = nullptr;
+  TObject* FCustomData = nullptr;
+  std::string FLoadFormName;
+  TIntfRef<IQnDestroyLock> FDestroyLock;
+  TQnStateDispatcher* FDispatcher = nullptr;
+
+private:
+  // Registry walks visiting the pin right now; guarded by the registry section.
+  int32_t FRegistryVisits = 0;
+};
+QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);

@@ -1,0 +1,283 @@
+#include "pins/links/QnDataTypeGroups.h"
+
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+
+bool TQnGroupPath::Contains(const TQnGroupPath* Path, const TQnBasicPin* APin, uint8_t ARole) {
+  for (; Path; Path = Path->Outer)
+    if (Path->Pin == APin && Path->Role == ARole) return true;
+  return false;
+}
+
+namespace {
+// The code of the pin object's own interface query, with no group check.
+int32_t InterfaceCode(TQnBasicPin* APin, const TGUID& DataTypeID) {
+  void* Intf = nullptr;
+  return APin->QueryInterface(DataTypeID, &Intf);
+}
+
+int32_t ListedCode(const TQnPinStreamType& Types, const TGUID& DataTypeID) {
+  return Types.IndexOfType(DataTypeID) >= 0 ? S_OK : E_NOINTERFACE;
+}
+} // namespace
+
+// ---- The walks, as the stream pins answer them; each runs under the pin's read section ----
+
+void TQnSourcePin::CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) {
+  auto Section = ReadSection();
+  TQnStreamPin::CollectDownStreamTypes(Types, Requester);
+  TQnDataTypeWalk(TQnDataTypeWalk::wkDownStreamTypes, Requester, Types).FromSource(this);
+}
+
+void TQnSourcePin::CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) {
+  auto Section = ReadSection();
+  TQnStreamPin::CollectUpStreamTypes(Types, Requester);
+  TQnDataTypeWalk(TQnDataTypeWalk::wkUpStreamTypes, Requester, Types).FromSource(this);
+}
+
+int32_t TQnSourcePin::CheckDownStreamType(const TGUID& DataTypeID) {
+  auto Section = ReadSection();
+  return TQnDataTypeWalk(TQnDataTypeWalk::wkDownStreamCheck, this, DataTypeID).FromSource(this);
+}
+
+int32_t TQnSourcePin::CheckUpStreamType(const TGUID& DataTypeID) {
+  auto Section = ReadSection();
+  return TQnDataTypeWalk(TQnDataTypeWalk::wkUpStreamCheck, this, DataTypeID).FromSource(this);
+}
+
+void TQnSinkPin::CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) {
+  auto Section = ReadSection();
+  TQnStreamPin::CollectDownStreamTypes(Types, Requester);
+  TQnDataTypeWalk(TQnDataTypeWalk::wkDownStreamTypes, Requester, Types).FromSink(this);
+}
+
+void TQnSinkPin::CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) {
+  auto Section = ReadSection();
+  TQnStreamPin::CollectUpStreamTypes(Types, Requester);
+  TQnDataTypeWalk(TQnDataTypeWalk::wkUpStreamTypes, Requester, Types).FromSink(this);
+}
+
+int32_t TQnSinkPin::CheckDownStreamType(const TGUID& DataTypeID) {
+  auto Section = ReadSection();
+  return TQnDataTypeWalk(TQnDataTypeWalk::wkDownStreamCheck, this, DataTypeID).FromSink(this);
+}
+
+int32_t TQnSinkPin::CheckUpStreamType(const TGUID& DataTypeID) {
+  auto Section = ReadSection();
+  return TQnDataTypeWalk(TQnDataTypeWalk::wkUpStreamCheck, this, DataTypeID).FromSink(this);
+}
+
+void TQnSinkPin::RenegotiateDataTypes(const TGUID& ChangedID) {
+  TQnDataTypeRenegotiation(ChangedID).Renegotiate(this);
+}
+
+// ---- The walks ----
+
+TQnDataTypeWalk::TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, TQnPinStreamType* Types)
+    : FKind(Kind), FRequester(Requester), FTypes(Types) {
+  if (auto* Restricted = ObjectAs<TQnPinTypeRestricted>(Types)) FOrdered = Restricted->Ordered;
+}
+
+TQnDataTypeWalk::TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, const TGUID& DataTypeID)
+    : FKind(Kind), FRequester(Requester), FDataTypeID(DataTypeID) {}
+
+int32_t TQnDataTypeWalk::FromSource(TQnSourcePin* S) {
+  TQnDataTypeSinkPinList* Sources = S->DataTypeSources();
+  for (int I = 0; I < Sources->Count(); ++I) {
+    TQnSinkPin* K = (*Sources)[I];
+    if (const int32_t Code = IsListWalk() ? Climb(K, nullptr) : VisitSink(K, nullptr)) return Code;
+  }
+  return S_OK;
+}
+
+int32_t TQnDataTypeWalk::FromSink(TQnSinkPin* K) {
+  if (!IsListWalk()) {
+    for (int I = 0; I < K->FDataTypeDependants.Count(); ++I)
+      if (const int32_t Code = ClimbSource(K->FDataTypeDependants[I], nullptr)) return Code;
+    return S_OK;
+  }
+  if (StopsUpStream(K)) return S_OK;
+  return VisitDependants(K, nullptr);
+}
+
+bool TQnDataTypeWalk::StopsUpStream(TQnSinkPin* K) const {
+  return FKind == wkUpStreamTypes && K->UpstreamOff();
+}
+
+int32_t TQnDataTypeWalk::Climb(TQnSinkPin* K, const TQnGroupPath* Outer) {
+  if (TQnGroupPath::Contains(Outer, K, roClimb)) return S_OK;
+  const TQnGroupPath Path{K, roClimb, Outer};
+  auto Section = K->ReadSection();
+  if (K == FRequester) return VisitDependants(K, &Path);
+  if (StopsUpStream(K)) return S_OK;
+  if (auto* U = ObjectAs<TQnSourcePin>(K->FIntRealSourcePin)) return ClimbSource(U, &Path);
+  // A sink with no source is a top of the group.
+  OrderLikeTop(K->StreamType);
+  return VisitSink(K, &Path);
+}
+
+int32_t TQnDataTypeWalk::ClimbSource(TQnSourcePin* U, const TQnGroupPath* Outer) {
+  if (TQnGroupPath::Contains(Outer, U, roClimbSource)) return S_OK;
+  const TQnGroupPath Path{U, roClimbSource, Outer};
+  auto Section = U->ReadSection();
+  if (U == FRequester) return VisitLinkedSinks(U, &Path);
+  TQnDataTypeSinkPinList* Sources = U->DataTypeSources();
+  if (Sources->Count() == 0) {
+    // A source that follows no sink's type is a top of the group.
+    OrderLikeTop(U->StreamType);
+    return VisitSource(U, &Path);
+  }
+  for (int I = 0; I < Sources->Count(); ++I)
+    if (const int32_t Code = Climb((*Sources)[I], &Path)) return Code;
+  return S_OK;
+}
+
+int32_t TQnDataTypeWalk::VisitSource(TQnSourcePin* S, const TQnGroupPath* Outer) {
+  if (S == FRequester || TQnGroupPath::Contains(Outer, S, roVisitSource)) return S_OK;
+  const TQnGroupPath Path{S, roVisitSource, Outer};
+  auto Section = S->ReadSection();
+  if (const int32_t Code = SourceFilter(S)) return Code;
+  return VisitLinkedSinks(S, &Path);
+}
+
+int32_t TQnDataTypeWalk::VisitSink(TQnSinkPin* K, const TQnGroupPath* Outer) {
+  if (K == FRequester || TQnGroupPath::Contains(Outer, K, roVisitSink)) return S_OK;
+  const TQnGroupPath Path{K, roVisitSink, Outer};
+  auto Section = K->ReadSection();
+  if (StopsUpStream(K)) return S_OK;
+  if (const int32_t Code = SinkFilter(K)) return Code;
+  return VisitDependants(K, &Path);
+}
+
+int32_t TQnDataTypeWalk::VisitLinkedSinks(TQnSourcePin* S, const TQnGroupPath* Outer) {
+  for (int I = 0; I < S->FSinkPins.Count(); ++I)
+    if (auto* K = ObjectAs<TQnSinkPin>(S->FSinkPins[I]->ConnectionPin))
+      if (const int32_t Code = VisitSink(K, Outer)) return Code;
+  return S_OK;
+}
+
+int32_t TQnDataTypeWalk::VisitDependants(TQnSinkPin* K, const TQnGroupPath* Outer) {
+  for (int I = 0; I < K->FDataTypeDependants.Count(); ++I)
+    if (const int32_t Code = VisitSource(K->FDataTypeDependants[I], Outer)) return Code;
+  return S_OK;
+}
+
+int32_t TQnDataTypeWalk::SourceFilter(TQnSourcePin* S) {
+  switch (FKind) {
+  case wkDownStreamTypes:
+    RemoveRefused([S](const TGUID& ID) { return ListedCode(S->StreamType, ID) != S_OK; });
+    return S_OK;
+  case wkUpStreamTypes:
+    RemoveRefused([S](const TGUID& ID) { return !S->AcceptsDataType(ID); });
+    return S_OK;
+  case wkDownStreamCheck:
+    return ListedCode(S->StreamType, FDataTypeID);
+  case wkUpStreamCheck:
+    return InterfaceCode(S, FDataTypeID);
+  }
+  return S_OK;
+}
+
+int32_t TQnDataTypeWalk::SinkFilter(TQnSinkPin* K) {
+  switch (FKind) {
+  case wkDownStreamTypes:
+    RemoveRefused([K](const TGUID& ID) { return !K->AcceptsDataType(ID); });
+    return S_OK;
+  case wkUpStreamTypes:
+    RemoveRefused([K](const TGUID& ID) { return ListedCode(K->StreamType, ID) != S_OK; });
+    return S_OK;
+  case wkDownStreamCheck:
+    return InterfaceCode(K, FDataTypeID);
+  case wkUpStreamCheck:
+    return ListedCode(K->StreamType, FDataTypeID);
+  }
+  return S_OK;
+}
+
+template <class TRefuses> void TQnDataTypeWalk::RemoveRefused(TRefuses&& Refuses) {
+  for (int I = FTypes->Count() - 1; I >= 0; --I)
+    if (Refuses(FTypes->GetID(I))) FTypes->Types.Delete(I);
+}
+
+void TQnDataTypeWalk::OrderLikeTop(const TQnPinStreamType& TopTypes) {
+  if (FKind != wkDownStreamTypes || FOrdered) return;
+  // Negotiation tries the candidates from the last to the first, so the group prefers the type
+  // its top lists last. Types the top does not list stay behind the ones it does.
+  int Position = 0;
+  for (const TQnPinTypeEntry& Entry : TopTypes.Types) {
+    const int Index = FTypes->IndexOfType(Entry.ID);
+    if (Index < 0) continue;
+    if (Index != Position) FTypes->SwapPosition(Index, Position);
+    ++Position;
+  }
+  FOrdered = true;
+  if (auto* Restricted = ObjectAs<TQnPinTypeRestricted>(FTypes)) Restricted->Ordered = true;
+}
+
+// ---- Renegotiation ----
+
+// Sections are taken source first, sink second, as everywhere else: a step at a sink leaves the
+// sink's section before it goes on to a source.
+
+void TQnDataTypeRenegotiation::Renegotiate(TQnSinkPin* K, const TQnGroupPath* Outer) {
+  if (TQnGroupPath::Contains(Outer, K, roRenegotiate)) return;
+  const TQnGroupPath Path{K, roRenegotiate, Outer};
+  auto* U = ObjectAs<TQnSourcePin>(ConnectionSourceOf(K));
+  if (!U) {
+    ReSink(K, &Path);
+    return;
+  }
+  TQnDataTypeSinkPinList* Sources = U->DataTypeSources();
+  if (Sources->Count() == 0) {
+    RefreshLinks(U, &Path);
+    return;
+  }
+  // A source that follows other sinks' types: the change starts at their links.
+  for (int I = 0; I < Sources->Count(); ++I)
+    Renegotiate((*Sources)[I], &Path);
+}
+
+void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath* Outer) {
+  if (TQnGroupPath::Contains(Outer, S, roRefreshLinks)) return;
+  const TQnGroupPath Path{S, roRefreshLinks, Outer};
+  auto Section = S->WriteSection();
+  // The count is asked again each time: a pin that receives a value may change the links.
+  for (int I = 0; I < S->FSinkPins.Count(); ++I) {
+    PQnPinEntry Record = S->FSinkPins[I];
+    TQnBasicPin* Receiver = Record->ConnectionPin;
+    if (Record->ConnectedID != FChangedID) {
+      TQnBasicPin* Sink = Record->RealPin;
+      Record->ConnectedID = S->NegotiateDataType(Sink, true, false).DataTypeID;
+      Record->SubmitFunction = S->FindSubmitFunction(Record->ConnectedID);
+      // The pin gets the current value in the new type; the record is not read after the call.
+      S->SendNewLink(Sink, Record->SubmitFunction);
+    }
+    if (auto* K = ObjectAs<TQnSinkPin>(Receiver)) ReSink(K, &Path);
+  }
+}
+
+void TQnDataTypeRenegotiation::ReSink(TQnSinkPin* K, const TQnGroupPath* Outer) {
+  if (TQnGroupPath::Contains(Outer, K, roReSink)) return;
+  const TQnGroupPath Path{K, roReSink, Outer};
+  if (auto* U = ObjectAs<TQnSourcePin>(ConnectionSourceOf(K))) {
+    TGUID UpID;
+    K->ChooseUpStreamType(U, U->GetConnectionID(K), UpID);
+    auto Section = K->WriteSection();
+    K->FConnectedID = UpID;
+    K->FSubmitFunction = K->FindSubmitFunction(UpID);
+  }
+  for (int I = 0;; ++I) {
+    TQnSourcePin* Dependant;
+    {
+      auto Section = K->ReadSection();
+      if (I >= K->FDataTypeDependants.Count()) return;
+      Dependant = K->FDataTypeDependants[I];
+    }
+    RefreshLinks(Dependant, &Path);
+  }
+}
+
+TQnBasicPin* TQnDataTypeRenegotiation::ConnectionSourceOf(TQnSinkPin* K) {
+  auto Section = K->ReadSection();
+  return K->FConnectionSourcePin;
+}

@@ -1,0 +1,36 @@
+#include "pins/links/QnFormatConverter.h"
+
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+
+TQnFormatConverter::TQnFormatConverter() : TComponent(nullptr) {}
+
+TQnFormatConverter* TQnFormatConverter::Create(TQnFormatConverterClass AClass) {
+  TObject* Made = CreateByClass(AClass);
+  if (auto* Converter = ObjectAs<TQnFormatConverter>(Made)) return Converter;
+  Free(Made);
+  throw EConvertError(std::string(AClass->Name) + " is not a format converter class");
+}
+
+void TQnFormatConverter::BeforeDestruction() {
+  FreeAndNil(FInputPin);
+  FreeAndNil(FOutputPin);
+  TComponent::BeforeDestruction();
+}
+
+void TQnFormatConverter::SetPins(TQnSinkPin* AInputPin, TQnSourcePin* AOutputPin) {
+  FInputPin = AInputPin;
+  FOutputPin = AOutputPin;
+  AOutputPin->FunctionSources()->Add(AInputPin);
+}
+
+void TQnFormatConverterList::Delete(int Index) {
+  // Out of the list before it is freed, so that nothing reached during its destruction finds it.
+  TQnFormatConverter* Converter = FItems.Extract(Index);
+  Free(Converter);
+}
+
+void TQnFormatConverterList::Clear() {
+  while (!FItems.Empty())
+    Delete(FItems.Count() - 1);
+}

@@ -1,0 +1,58 @@
+// Format converters: a small component put between a sender and a sink that share no data type,
+// with an input sink pin that takes the sender's type and an output source pin that sends the
+// sink's; and the owning list in which a source pin or a state link keeps the ones it made.
+#pragma once
+
+#include "pins/core/QnDataTypes.h"
+
+#include "host/classes/Component.h"
+
+class TQnSinkPin;
+class TQnSourcePin;
+
+class TQnFormatConverter : public TComponent {
+  QN_CLASS(TQnFormatConverter)
+public:
+  // Converters have no owner. A concrete converter's default constructor is its class's
+  // constructor: it makes its output pin, then its input pin, both owned by the converter, and
+  // hands them to SetPins.
+  TQnFormatConverter();
+
+  // A new converter of the class; raises EConvertError when the class is no converter class.
+  static TQnFormatConverter* Create(TQnFormatConverterClass AClass);
+
+  // Frees the input pin, then the output pin; each drops its links as it goes.
+  void BeforeDestruction() override;
+
+  TQnSinkPin* InputPin() const { return FInputPin; }
+  TQnSourcePin* OutputPin() const { return FOutputPin; }
+
+protected:
+  // Takes the two pins and lists the input among the output's function sources, so that a loop
+  // through the converter is found like any other.
+  void SetPins(TQnSinkPin* AInputPin, TQnSourcePin* AOutputPin);
+
+private:
+  TQnSinkPin* FInputPin = nullptr;
+  TQnSourcePin* FOutputPin = nullptr;
+};
+QN_DEFINE_CLASS(TQnFormatConverter, TComponent);
+
+// An ordered list of converters that owns them: deleting an item, clearing the list or freeing it
+// frees the converters.
+class TQnFormatConverterList : public TObject {
+  QN_CLASS(TQnFormatConverterList)
+public:
+  TQnFormatConverterList() = default;
+  ~TQnFormatConverterList() override { Clear(); }
+
+  int Count() const { return FItems.Count(); }
+  TQnFormatConverter* operator[](int Index) const { return FItems[Index]; }
+  int Add(TQnFormatConverter* AConverter) { return FItems.Add(AConverter); }
+  void Delete(int Index);
+  void Clear();
+
+private:
+  TList<TQnFormatConverter*> FItems;
+};
+QN_DEFINE_CLASS(TQnFormatConverterList, TObject);

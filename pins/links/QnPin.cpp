@@ -1,0 +1,248 @@
+#include "pins/links/QnPin.h"
+
+#include "pins/links/QnFormatConverter.h"
+#include "pins/lists/QnPinList.h"
+#include "pins/persist/QnPinLookup.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/state/QnStateDispatcher.h"
+
+#include "host/system/SysUtils.h"
+
+TQnPin::TQnPin(TComponent* AOwner, IQnLock* AOwnerLock) {
+  auto Section = WriteSection();
+  FOwnerLock = AOwnerLock;
+  FOwner = AOwner;
+  GetRootName();
+}
+
+bool TQnPin::IsRootDestroying() {
+  auto Section = WriteSection();
+  TComponent* Root = RootComponent(FOwner);
+  return Root && Root->IsDestroying();
+}
+
+bool TQnPin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                          TQnFormatConverterClass& ConverterClass, bool UseConverters) {
+  auto Section = ReadSection();
+  // Pins on a form being designed never link to pins of a running form.
+  if (!IsFormatConverterPin(this) && !IsFormatConverterPin(OtherPin) &&
+      OtherPin->IsDesigning() != IsDesigning())
+    return false;
+  if (IsStatePin(OtherPin)) {
+    TGUID ID;
+    FindStateDataType(OtherPin, Converter, ConverterClass, UseConverters, ID);
+    return !ID.IsNull();
+  }
+  if (IsUnloadedPin(OtherPin)) return OtherPin->CanConnectTo(this, UseConverters);
+  return false;
+}
+
+std::string TQnPin::GetRootName() {
+  if (!FOwner) return TQnBasicPin::GetRootName();
+  auto Section = WriteSection();
+  // A component that lost its owner keeps answering the last root name.
+  if (FOwner->Owner())
+    if (TComponent* Root = RootComponent(FOwner)) FLastRootName = Root->Name();
+  return FLastRootName;
+}
+
+std::string TQnPin::Path(bool Ident, bool IncludeRootForm) {
+  if (!FOwner) return "(No owner)";
+  TQnPinList* List;
+  {
+    auto Section = ReadSection();
+    List = FOwnerPinList;
+  }
+  std::string Result = FOwner->Name() + ".";
+  if (List) {
+    Result += FindPropertyPath(FOwner, "TQnPinList", List);
+    const int Index = List->IndexOf(this);
+    if (Index >= 0) Result += Ident ? "._Pin" + IntToStr(Index) : "." + List->GetPinName(Index);
+  } else {
+    Result += FindPropertyPath(FOwner, "TQnPin", this);
+  }
+  return IncludeRootForm ? GetRootName() + "." + Result : Result;
+}
+
+std::string TQnPin::GetName() {
+  auto Section = ReadSection();
+  return WithoutRootPart(Path(false, false));
+}
+
+std::string TQnPin::GetSaveName() {
+  auto Section = ReadSection();
+  return WithoutRootPart(Path(true, false));
+}
+
+std::string TQnPin::GetFullName(bool IncludeRootForm) {
+  return Path(false, IncludeRootForm);
+}
+
+std::string TQnPin::GetFullIdentName(bool IncludeRootForm) {
+  return Path(true, IncludeRootForm);
+}
+
+bool TQnPin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {
+  if (!IsStatePin(OtherPin)) return false;
+  auto Section = ReadSection();
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  TGUID There, Back;
+  FindStateDataType(OtherPin, Converter, ConverterClass, UseConverters, There);
+  if (There.IsNull()) return false;
+  OtherPin->FindStateDataType(this, Converter, ConverterClass, UseConverters, Back);
+  return !Back.IsNull();
+}
+
+bool TQnPin::IsDesigning() {
+  auto Section = ReadSection();
+  if (QnNeverDesigning()) return false;
+  return FOwner && FOwner->IsDesigning();
+}
+
+void TQnPin::FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                               TQnFormatConverterClass& ConverterClass, bool UseConverters,
+                               TGUID& DataTypeID) {
+  auto Section = ReadSection();
+  // The later a type was added, the earlier it is tried.
+  for (int I = StreamType.Count() - 1; I >= 0; --I)
+    if (OtherPin->AcceptsDataType(StreamType.GetID(I))) {
+      DataTypeID = StreamType.GetID(I);
+      return;
+    }
+  if (UseConverters && OtherPin->GetPinType() == ptSink) {
+    if (FDispatcher) {
+      const TQnFormatConverterList& Converters = FDispatcher->FFormatConverters;
+      for (int I = Converters.Count() - 1; I >= 0; --I) {
+        const TGUID Type =
+            Converters[I]->OutputPin()->NegotiateDataType(OtherPin, false, false).DataTypeID;
+        if (!Type.IsNull() && OtherPin->AcceptsDataType(Type)) {
+          Converter = Converters[I];
+          DataTypeID = Type;
+          return;
+        }
+      }
+    }
+    const TList<TQnTypeConverterEntry>& Table = TypeConverterTable();
+    for (int C = Table.Count() - 1; C >= 0; --C)
+      for (int I = StreamType.Count() - 1; I >= 0; --I)
+        if (StreamType.GetID(I) == Table[C].InputID &&
+            OtherPin->AcceptsDataType(Table[C].OutputID)) {
+          DataTypeID = Table[C].InputID;
+          ConverterClass = Table[C].ConverterClass;
+          return;
+        }
+  }
+  DataTypeID = GUID_NULL;
+}
+
+TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
+                                    TQnBasicPin* TargetPin) {
+  TQnStateDispatcher* Link;
+  {
+    auto Section = ReadSection();
+    Link = FDispatcher;
+  }
+  TIntfRef<IQnNotifyOperation> Keep(Operation);
+  if (!Link) return 0;
+  const int Count = Link->GetPinCount();
+  for (int I = 0; I < Count; ++I) {
+    TGUID DataTypeID;
+    TQnSubmit Submit;
+    TQnBasicPin* Receiver;
+    {
+      // One section of the link per member, for the record, the member count (asked again for
+      // every member: members may leave meanwhile) and the data type towards the member.
+      auto LinkSection = Link->ReadSection();
+      const TQnDispatcherPinStorageList& Members = Link->FPins;
+      if (I >= Members.Count()) break;
+      TQnBasicPin* Member = Members[I].RealPin;
+      if (TargetPin) {
+        if (Member != TargetPin) continue;
+        State |= nsLastIteration;
+      } else if (I >= Members.Count() - 1) {
+        State |= nsLastIteration;
+      }
+      // This pin being last, the member before it is the last one served.
+      if (I == Members.Count() - 2 && Members.Last().RealPin == this) State |= nsLastIteration;
+      if (Member == this) continue;
+      Receiver = Members[I].DConnectionPin;
+      auto Section = ReadSection();
+      DataTypeID = GetStateConnectionID(Receiver);
+      Submit = FindSubmitFunction(DataTypeID);
+    }
+    TQnDestroyUseGuard Use(PinDestroyLock());
+    if (Use.Granted() && Submit) Submit(Receiver, &DataTypeID, Operation, State);
+  }
+  return 0;
+}
+
+TGUID TQnPin::GetPrimaryConnectionID() {
+  auto Section = ReadSection();
+  if (!IsConnected() || !FDispatcher || FDispatcher->GetPinCount() < 1) return GUID_NULL;
+  return GetConnectionID(FDispatcher->GetPin(0));
+}
+
+TGUID TQnPin::GetStateConnectionID(TQnBasicPin* OtherPin) {
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  TGUID ID;
+  FindStateDataType(OtherPin, Converter, ConverterClass, true, ID);
+  return ID;
+}
+
+std::string TQnPin::GetConnectionName(TQnBasicPin* OtherPin) {
+  const TGUID ID = GetConnectionID(OtherPin);
+  return ID.IsNull() ? std::string() : DataTypeName(ID);
+}
+
+void TQnPin::AddStreamType(const TGUID& ID, TQnSubmit SubmitFunction) {
+  auto Section = WriteSection();
+  StreamType.AddType(ID, SubmitFunction);
+}
+
+TQnSubmit TQnPin::FindSubmitFunction(const TGUID& DataTypeID) {
+  if (DataTypeID.IsNull()) return {};
+  auto Section = ReadSection();
+  const int Index = StreamType.IndexOfType(DataTypeID);
+  if (Index < 0) return {};
+  const TQnSubmit Own = StreamType.GetSubmitFunc(Index);
+  return Own ? Own : TQnSubmit::Of<&TQnPin::DefaultNotifyDispatcher>(this);
+}
+
+TQnNotifyResult TQnPin::DefaultNotifyDispatcher(IQnStream* Handler, PDataTypeID DataTypeID,
+                                                IQnNotifyOperation* Operation,
+                                                TQnNotifyState State) {
+  TQnGlobalSubmit Send = nullptr;
+  {
+    auto Section = ReadSection();
+    if (const TQnStreamTypeEntry* Entry = FindStreamType(*DataTypeID)) Send = Entry->SendFunction;
+  }
+  return Send ? Send(this, Handler, DataTypeID, Operation, State) : 0;
+}
+
+void TQnStreamPin::CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin*) {
+  AddOwnTypes(Types);
+}
+
+void TQnStreamPin::CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin*) {
+  AddOwnTypes(Types);
+}
+
+void TQnStreamPin::AddOwnTypes(TQnPinStreamType* Types) {
+  auto Section = ReadSection();
+  for (const TQnPinTypeEntry& Entry : StreamType.Types)
+    Types->AddType(Entry.ID, Entry.SubmitFunction);
+}
+
+void TQnStreamPin::CollectSourceChain(TQnSourceChains*, IQnObjectList* Chain) {
+  AppendToChain(Chain);
+}
+
+bool TQnStreamPin::AppendToChain(IQnObjectList* Chain) {
+  for (int I = 0; I < Chain->GetCount(); ++I)
+    if (Chain->GetItem(I) == this) return false;
+  Chain->Add(this);
+  return true;
+}

@@ -1,0 +1,102 @@
+// TQnPin, a pin owned by a component, with its list of data types, its names and paths, the
+// connect checks and the fan-out over its state link; and TQnStreamPin, a pin that takes part
+// in data type negotiation.
+#pragma once
+
+#include "pins/links/QnBasicPin.h"
+#include "pins/core/QnObjectList.h"
+
+#include <atomic>
+
+class TQnPin : public TQnBasicPin {
+  QN_CLASS(TQnPin)
+public:
+  // A pin of AOwner; with AOwnerLock its sections name the owner's lock as their secondary lock.
+  explicit TQnPin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+
+  // Declares the connection properties "Form" and "State".
+  void DefineProperties(TFiler* Filer) override;
+
+  TComponent* GetOwner() override { return FOwner; }
+  bool IsRootDestroying() override;
+  bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                    TQnFormatConverterClass& ConverterClass, bool UseConverters) override;
+  TGUID GetConnectionID(TQnBasicPin* OtherPin) override { return GetStateConnectionID(OtherPin); }
+  std::string GetRootName() override;
+  std::string GetName() override;
+  std::string GetSaveName() override;
+  std::string GetFullName(bool IncludeRootForm) override;
+  std::string GetFullIdentName(bool IncludeRootForm) override;
+  bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
+  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override {
+    return NotifyState(Operation, 0, nullptr);
+  }
+  bool IsDesigning() override;
+  void FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                         TQnFormatConverterClass& ConverterClass, bool UseConverters,
+                         TGUID& DataTypeID) override;
+  TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
+                              TQnBasicPin* TargetPin) override;
+  void ResolvePlaceholders() override;
+
+  virtual TGUID GetPrimaryConnectionID();
+  // The data type FindStateDataType finds towards OtherPin with converters allowed.
+  virtual TGUID GetStateConnectionID(TQnBasicPin* OtherPin);
+
+  // The name of the data type used towards OtherPin; empty for none.
+  std::string GetConnectionName(TQnBasicPin* OtherPin);
+  void AddStreamType(const TGUID& ID, TQnSubmit SubmitFunction);
+  // This pin's submit function for sending data of the type: its own for the type, or
+  // DefaultNotifyDispatcher when it has none of its own; unassigned when it lacks the type.
+  TQnSubmit FindSubmitFunction(const TGUID& DataTypeID);
+  // Forwards to the global send function of the data type, if the type has one.
+  TQnNotifyResult DefaultNotifyDispatcher(IQnStream* Handler, PDataTypeID DataTypeID,
+                                          IQnNotifyOperation* Operation, TQnNotifyState State);
+
+  IQnLock* OwnerLock() const { return FOwnerLock.Get(); }
+  // The reader and writer of "Form", the root form under which the links were stored.
+  void ReadForm(TReader* Reader);
+  void WriteForm(TWriter* Writer);
+
+  IQnLock* SectionSlaveLock() const override { return FOwnerLock.Get(); }
+
+protected:
+  // The owner's lock, fully released for the span of a call into another component.
+  TQnLock* OwnerLockInstance() const { return FOwnerLock ? FOwnerLock->Instance() : nullptr; }
+
+  TComponent* FOwner;
+  std::string FLastRootName;
+  TQnPinStreamType StreamType;
+  // Deliveries running through this pin; raised and lowered by several threads at once.
+  std::atomic<int32_t> FInSending{0};
+  TIntfRef<IQnLock> FOwnerLock;
+
+private:
+  // The display or ident path of the pin, with or without the root part.
+  std::string Path(bool Ident, bool IncludeRootForm);
+};
+QN_DEFINE_CLASS(TQnPin, TQnBasicPin);
+
+// A chain of pins that one value follows, and the owning list of chains a walk branches into.
+using TQnSourceChains = TList<TIntfRef<IQnObjectList>>;
+
+class TQnStreamPin : public TQnPin {
+  QN_CLASS(TQnStreamPin)
+public:
+  using TQnPin::TQnPin;
+
+  // Add this pin's data types to Types, in order; groups of pins narrow them further.
+  virtual void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester);
+  virtual void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester);
+  // 0 when data of the type can travel through the pin in that direction.
+  virtual int32_t CheckDownStreamType(const TGUID&) { return S_OK; }
+  virtual int32_t CheckUpStreamType(const TGUID&) { return S_OK; }
+  // Appends this pin to Chain; branches start new chains in Chains.
+  virtual void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain);
+
+protected:
+  void AddOwnTypes(TQnPinStreamType* Types);
+  // Appends this pin to Chain; false when the chain holds it already (a cycle).
+  bool AppendToChain(IQnObjectList* Chain);
+};
+QN_DEFINE_CLASS(TQnStreamPin, TQnPin);

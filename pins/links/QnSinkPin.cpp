@@ -1,0 +1,504 @@
+#include "pins/links/QnSinkPin.h"
+
+#include "pins/core/QnObservers.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/state/QnStateDispatcher.h"
+#include "pins/persist/QnUnloadedPin.h"
+
+#include <optional>
+
+namespace {
+// The text form of a data type in link names; empty for none.
+std::string LinkText(const TGUID& ID) {
+  return ID.IsNull() ? std::string() : DataTypeText(ID);
+}
+
+void RemoveEvery(TList<TQnSourcePin*>& AList, TQnSourcePin* ASource) {
+  while (AList.Remove(ASource) >= 0) {
+  }
+}
+} // namespace
+
+// The sink never holds its own section while it calls into another pin (except in Disconnect,
+// which takes the source's sections before its own): a source holds its own section while it
+// calls into its sinks, so the order is always source first, sink second.
+
+TQnSinkPin::TQnSinkPin(TComponent* AOwner, IQnLock* AOwnerLock)
+    : TQnStreamPin(AOwner, AOwnerLock) {}
+
+TQnSinkPin::~TQnSinkPin() {
+  {
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    Connect(nullptr);
+  }
+  if (CurrentEditorPtr) *CurrentEditorPtr = nullptr;
+}
+
+void TQnSinkPin::Assign(TPersistent* Source) {
+  if (!Source)
+    Connect(nullptr);
+  else if (auto* Other = ObjectAs<TQnSinkPin>(Source))
+    Connect(Other->GetSourcePin());
+  else
+    TQnStreamPin::Assign(Source);
+}
+
+void TQnSinkPin::PinDestroying(TQnBasicPin* APin) {
+  bool LinkedToIt;
+  {
+    auto Section = WriteSection();
+    if (auto* Source = ObjectAs<TQnSourcePin>(APin)) {
+      RemoveEvery(FFunctionDependants, Source);
+      RemoveEvery(FDataTypeDependants, Source);
+    }
+    LinkedToIt = APin == FRealSourcePin;
+  }
+  if (LinkedToIt) Disconnect();
+}
+
+void TQnSinkPin::UnlinkPin(TQnBasicPin*, bool KeepAsUnloaded) {
+  TQnDestroyGuard Destroying(PinDestroyLock());
+  auto Section = WriteSection();
+  TQnBasicPin* Source = FRealSourcePin;
+  if (!KeepAsUnloaded || !Source || IsRootDestroying()) {
+    ClearSourceLink();
+    return;
+  }
+  // The source's form goes while it is designed: a placeholder that names the source becomes
+  // this sink's source, and the link is made again when that form is loaded.
+  TQnUnloadedPin* Placeholder =
+      New<TQnUnloadedPin>(GetRoot(), ptSource, Source->GetFullIdentName(true),
+                          Source->GetFullName(true), GetFullName(true));
+  Source->ReleaseIfUnused();
+  ClearSourceLink();
+  Placeholder->Connect(this);
+  QnObservers::PinChanged(this);
+}
+
+void TQnSinkPin::ClearSourceLink() {
+  FConnectionSourcePin = nullptr;
+  FRealSourcePin = nullptr;
+  FIntRealSourcePin = nullptr;
+  FSubmitFunction = {};
+}
+
+bool TQnSinkPin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                              TQnFormatConverterClass& ConverterClass, bool UseConverters) {
+  if (!IsFormatConverterPin(this) && !IsFormatConverterPin(OtherPin) &&
+      OtherPin->IsDesigning() != IsDesigning())
+    return false;
+  if (TQnStreamPin::CheckConnect(OtherPin, Converter, ConverterClass, UseConverters)) return true;
+  // A source whose value already depends on this sink would close a loop.
+  return OtherPin != this && IsCompatible(OtherPin, UseConverters) && !OtherPin->DependsOn(this);
+}
+
+TQnBasicPin* TQnSinkPin::GetNotifyAfterPin(TQnBasicPin* APin) {
+  if (APin && APin == GetSourcePin()) return APin->GetNotifyAfterPin(this);
+  return TQnStreamPin::GetNotifyAfterPin(APin);
+}
+
+bool TQnSinkPin::DirectDependsOn(TQnBasicPin* OtherPin) {
+  TQnBasicPin* Source = GetSourcePin();
+  return Source && Source->DirectDependsOn(OtherPin);
+}
+
+TGUID TQnSinkPin::GetConnectionID(TQnBasicPin*) {
+  auto Section = ReadSection();
+  return FConnectedID;
+}
+
+bool TQnSinkPin::DependsOn(TQnBasicPin* OtherPin) {
+  TQnBasicPin* Source = GetSourcePin();
+  return Source && (OtherPin == Source || Source->DependsOn(OtherPin));
+}
+
+bool TQnSinkPin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {
+  if (!OtherPin) return true;
+  if (auto* Source = ObjectAs<TQnSourcePin>(OtherPin)) {
+    if (!Source->CanFeedSink(this, UseConverters)) return false;
+    return IgnoreUpstream() || CanConnectUpStream(Source, UseConverters);
+  }
+  if (!IsStatePin(OtherPin)) return false;
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  TGUID ID;
+  OtherPin->FindStateDataType(this, Converter, ConverterClass, UseConverters, ID);
+  return !ID.IsNull();
+}
+
+bool TQnSinkPin::IsConnected() {
+  auto Section = ReadSection();
+  return FIntRealSourcePin || TQnStreamPin::IsConnected();
+}
+
+bool TQnSinkPin::IsConnectedTo(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  return (OtherPin && OtherPin == FIntRealSourcePin) || TQnStreamPin::IsConnectedTo(OtherPin);
+}
+
+bool TQnSinkPin::IsConnectedByConverterTo(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  if (OtherPin && OtherPin == FIntRealSourcePin) return FIntRealSourcePin != FConnectionSourcePin;
+  return TQnStreamPin::IsConnectedByConverterTo(OtherPin);
+}
+
+bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+  std::optional<TQnWriteLockGuard> Own(std::in_place, Lock(), SectionSlaveLock());
+  auto Release = [&] { Own.reset(); };
+  auto Retake = [&] { Own.emplace(Lock(), SectionSlaveLock()); };
+
+  // Drops the link to the current source on both sides.
+  auto DropSourceLink = [&](TQnBasicPin* Source) {
+    const bool KeepAsUnloaded = IsDesigning() && IsRootDestroying();
+    Release();
+    // UnlinkPin takes the source's destroy section before its write section: it waits for the
+    // deliveries the source is making, which take the source's sections between their calls.
+    Source->UnlinkPin(this, KeepAsUnloaded);
+    Retake();
+    QnObservers::PinDisconnecting(this, Source);
+    ClearSourceLink();
+    Release();
+  };
+
+  // Already linked at that position.
+  if (OtherPin == FRealSourcePin) {
+    if (!OtherPin) return true;
+    Release();
+    if (OtherPin->GetNotifyAfterPin(this) == NotifyAfterPin) return true;
+    Retake();
+  }
+  // A direct link is never moved by linking it again; a link through a converter is made anew.
+  if (OtherPin && OtherPin == FConnectionSourcePin) return true;
+
+  if (!OtherPin) {
+    TQnBasicPin* Source = FRealSourcePin;
+    if (Source) DropSourceLink(Source);
+    if (!Own) Retake();
+    FSubmitFunction = {};
+    QnObservers::PinChanged(this);
+    Release();
+    if (Source) Source->ReleaseIfUnused();
+    return true;
+  }
+
+  Release();
+  if (!CanConnectTo(OtherPin, true)) return false;
+  if (IsStateConnected()) Disconnect();
+  TQnBasicPin* OldSource;
+  {
+    auto Section = ReadSection();
+    OldSource = FRealSourcePin;
+  }
+  if (OldSource) {
+    DropSourceLink(OldSource);
+    OldSource->ReleaseIfUnused();
+  }
+
+  bool Result;
+  if (auto* Source = ObjectAs<TQnSourcePin>(OtherPin)) {
+    {
+      // Seen by every query made while the source records the link.
+      auto Section = WriteSection();
+      FConnectionSourcePin = Source;
+      FIntRealSourcePin = Source;
+    }
+    {
+      auto SourceSection = Source->WriteSection();
+      Source->LinkPin(this, NotifyAfterPin);
+    }
+    {
+      auto Section = WriteSection();
+      FRealSourcePin = Source;
+      FIntRealSourcePin = Source;
+    }
+    // The up-stream type: the down-stream one when the source takes it back.
+    const TGUID DownID = Source->NegotiateDataType(this, true, false).DataTypeID;
+    TGUID UpID;
+    ChooseUpStreamType(Source, DownID, UpID);
+    {
+      auto Section = WriteSection();
+      FConnectedID = UpID;
+      FSubmitFunction = FindSubmitFunction(UpID);
+    }
+    {
+      auto SourceSection = Source->WriteSection();
+      Source->SendNewLinkTo(this);
+    }
+    RenegotiateDataTypes(Source->NegotiateDataType(this, true, false).DataTypeID);
+    Result = true;
+  } else {
+    // A state pin takes the sink into its link; a placeholder records the sink.
+    Result = OtherPin->Connect(this);
+  }
+  if (Result) QnObservers::PinConnected(this, OtherPin);
+  QnObservers::PinChanged(this);
+  return Result;
+}
+
+bool TQnSinkPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                                 bool UseConverters) {
+  return !OtherPin || OtherPin->CanConnectAfter(this, NotifyAfterPin, UseConverters);
+}
+
+void TQnSinkPin::Disconnect() {
+  TQnBasicPin* Source;
+  {
+    auto Section = ReadSection();
+    Source = FRealSourcePin;
+  }
+  {
+    std::optional<TQnDestroyGuard> SourceDestroying;
+    std::optional<TQnWriteLockGuard> SourceSection;
+    if (Source && !IsUnloadedPin(Source)) {
+      SourceDestroying.emplace(Source->PinDestroyLock());
+      SourceSection.emplace(Source->Lock(), Source->SectionSlaveLock());
+    }
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    Connect(nullptr);
+  }
+  // The state link last, once the source's sections are let go: a link read from a form owns
+  // the converter whose output pin is the source, and may go with this member.
+  TQnDestroyGuard Destroying(PinDestroyLock());
+  auto Section = WriteSection();
+  TQnStreamPin::Disconnect();
+}
+
+TQnNotifyResult TQnSinkPin::Notify(IQnNotifyOperation* Operation) {
+  TIntfRef<IQnNotifyOperation> Keep(Operation);
+  // Taken before the source is read: a source that goes unlinks this sink first, which waits for
+  // this section.
+  TQnDestroyUseGuard Use(PinDestroyLock());
+  if (!Use.Granted()) return 0;
+  TQnBasicPin* Source;
+  TQnSubmit Submit;
+  TGUID DataTypeID;
+  {
+    auto Section = ReadSection();
+    Source = FIntRealSourcePin;
+    if (!Source || !FSubmitFunction) return 0;
+    Submit = FSubmitFunction;
+    DataTypeID = FConnectedID;
+  }
+  TQnUnlockAllGuard OwnerReleased(OwnerLockInstance());
+  return Submit(Source, &DataTypeID, Operation, nsLastIteration);
+}
+
+bool TQnSinkPin::HasStateConverter() {
+  auto Section = ReadSection();
+  // A source the sink is linked to directly, beside a state link, is no converter.
+  return FDispatcher && FConnectionSourcePin &&
+         ObjectAs<TQnFormatConverter>(FConnectionSourcePin->GetOwner());
+}
+
+int32_t TQnSinkPin::GetConnectedPinCount() {
+  auto Section = ReadSection();
+  return FIntRealSourcePin ? 1 : 0;
+}
+
+TQnBasicPin* TQnSinkPin::GetConnectedPin(int) {
+  return GetSourcePin();
+}
+
+bool TQnSinkPin::CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
+                                   TQnFormatConverterClass& ConverterClass, bool UseConverters) {
+  if (!ADispatcher) return false;
+  if (IsConnectedToState(ADispatcher)) return true;
+  // Other sinks of the link are not compared with.
+  for (int I = 0; I < ADispatcher->GetPinCount(); ++I) {
+    TQnBasicPin* Member = ADispatcher->GetPin(I);
+    if (!ObjectAs<TQnSinkPin>(Member) &&
+        !CheckConnect(Member, Converter, ConverterClass, UseConverters))
+      return false;
+  }
+  return true;
+}
+
+void TQnSinkPin::DisconnectStreamLinks() {
+  TQnBasicPin* Source = GetSourcePin();
+  if (!Source) return;
+  Source->UnlinkPin(this, false);
+  QnObservers::PinDisconnecting(this, Source);
+  UnlinkPin(Source, false);
+  Source->ReleaseIfUnused();
+}
+
+bool TQnSinkPin::ConnectToState(TQnStateDispatcher* ADispatcher) {
+  auto Section = WriteSection();
+  return ConnectToStateAfter(ADispatcher, nullptr);
+}
+
+bool TQnSinkPin::ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin) {
+  auto Section = WriteSection();
+  if (ADispatcher == FDispatcher) return false;
+  if (FDispatcher) Disconnect();
+  if (!ADispatcher) return false;
+  // A sink in a state link has no source link of its own.
+  DisconnectStreamLinks();
+  bool Result = false;
+  if (!FInConnect) {
+    // The first member that can take the sink in does so, directly or through a converter.
+    FInConnect = true;
+    try {
+      for (int I = 0; I < ADispatcher->GetPinCount() && !Result; ++I)
+        Result = ADispatcher->GetPin(I)->ConnectByStateAfter(this, NotifyAfterPin);
+    } catch (...) {
+      FInConnect = false;
+      throw;
+    }
+    FInConnect = false;
+  } else {
+    // A member calling back while it takes the sink in.
+    Result = TQnStreamPin::ConnectToStateAfter(ADispatcher, NotifyAfterPin);
+  }
+  StateLinkJoined();
+  if (Result) QnObservers::PinConnected(this, ADispatcher);
+  return Result;
+}
+
+void TQnSinkPin::StateLinkJoined() {
+  auto Section = WriteSection();
+  if (FDispatcher) FDispatcher->SendStateTo(this);
+}
+
+int32_t TQnSinkPin::QueryDataType(const TGUID& DataTypeID, void** Intf) {
+  const int32_t Result = QueryInterface(DataTypeID, Intf);
+  return Result == S_OK ? CheckDownStreamType(DataTypeID) : Result;
+}
+
+TGUID TQnSinkPin::GetPrimaryConnectionID() {
+  {
+    auto Section = ReadSection();
+    if (!FConnectedID.IsNull()) return FConnectedID;
+  }
+  return TQnStreamPin::GetPrimaryConnectionID();
+}
+
+void TQnSinkPin::CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) {
+  if (!AppendToChain(Chain)) return;
+  TQnBasicPin* Sender;
+  {
+    auto Section = ReadSection();
+    Sender = FConnectionSourcePin;
+  }
+  if (auto* Source = ObjectAs<TQnSourcePin>(Sender)) Source->CollectSourceChain(Chains, Chain);
+}
+
+bool TQnSinkPin::CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters) {
+  if (UpstreamOff()) return true;
+  const TGUID DownID = SourcePin->NegotiateDataType(this, UseConverters, false).DataTypeID;
+  TGUID ID;
+  ChooseUpStreamType(SourcePin, DownID, ID);
+  return !ID.IsNull();
+}
+
+TQnBasicPin* TQnSinkPin::GetSourcePin() {
+  auto Section = ReadSection();
+  return FIntRealSourcePin;
+}
+
+bool TQnSinkPin::HasSourcePinToStore() {
+  auto Section = ReadSection();
+  return GetSourcePin() && !HasStateToStore() && !HasStateConverter();
+}
+
+void TQnSinkPin::ChooseUpStreamType(TQnSourcePin* SourcePin, const TGUID& PreferredID, TGUID& ID) {
+  ID = GUID_NULL;
+  if (!SourcePin) return;
+  TQnPinTypeRestricted Candidates;
+  SourcePin->CollectUpStreamTypes(&Candidates, this);
+  for (int I = Candidates.Count() - 1; I >= 0; --I) {
+    const TGUID& Candidate = Candidates.GetID(I);
+    if (!SourcePin->AcceptsDataType(Candidate)) continue;
+    if (Candidate == PreferredID) {
+      ID = Candidate;
+      return;
+    }
+    if (ID.IsNull()) ID = Candidate;
+  }
+}
+
+void TQnSinkPin::AddFunctionDependant(TQnSourcePin* ASource) {
+  auto Section = WriteSection();
+  FFunctionDependants.Add(ASource);
+}
+
+void TQnSinkPin::RemoveFunctionDependant(TQnSourcePin* ASource) {
+  auto Section = WriteSection();
+  FFunctionDependants.Remove(ASource);
+}
+
+void TQnSinkPin::AddDataTypeDependant(TQnSourcePin* ASource) {
+  auto Section = WriteSection();
+  FDataTypeDependants.Add(ASource);
+}
+
+void TQnSinkPin::RemoveDataTypeDependant(TQnSourcePin* ASource) {
+  auto Section = WriteSection();
+  FDataTypeDependants.Remove(ASource);
+}
+
+TQnFormatConverter* TQnSinkPin::GetFormatConverter() {
+  auto Section = ReadSection();
+  if (!FConnectionSourcePin || FConnectionSourcePin == FRealSourcePin) return nullptr;
+  return ObjectAs<TQnFormatConverter>(FConnectionSourcePin->GetOwner());
+}
+
+TGUID TQnSinkPin::GetDownStreamID() {
+  TQnBasicPin* Source;
+  TQnBasicPin* Sender;
+  TQnStateDispatcher* Link;
+  {
+    auto Section = ReadSection();
+    Source = FRealSourcePin;
+    Sender = FConnectionSourcePin;
+    Link = FDispatcher;
+  }
+  if (Source) return Source->GetConnectionID(this);
+  TGUID ID;
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  if (Link && Link->GetPinCount() >= 2)
+    for (int I = 0; I < Link->GetPinCount(); ++I)
+      if (TQnBasicPin* Member = Link->GetPin(I); IsStatePin(Member)) {
+        Member->FindStateDataType(this, Converter, ConverterClass, true, ID);
+        break;
+      }
+  if (ID.IsNull() && Sender) Sender->FindStateDataType(this, Converter, ConverterClass, true, ID);
+  return ID;
+}
+
+TGUID TQnSinkPin::GetUpStreamID() {
+  auto Section = ReadSection();
+  return IsConnected() ? FConnectedID : GUID_NULL;
+}
+
+std::string TQnSinkPin::GetUpStreamLinkName() {
+  {
+    auto Section = ReadSection();
+    if (FRealSourcePin) return LinkText(FConnectedID);
+  }
+  return StateLinkName();
+}
+
+std::string TQnSinkPin::GetDownStreamLinkName() {
+  if (TQnBasicPin* Source = GetSourcePin()) return LinkText(Source->GetConnectionID(this));
+  return StateLinkName();
+}
+
+std::string TQnSinkPin::StateLinkName() {
+  TQnStateDispatcher* Link = GetConnectedDispatcher(0);
+  if (!Link || Link->GetPinCount() < 2) return {};
+  TQnBasicPin* Other = Link->GetPin(0) == this ? Link->GetPin(1) : Link->GetPin(0);
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  TGUID ID;
+  FindStateDataType(Other, Converter, ConverterClass, true, ID);
+  return LinkText(ID);
+}
+
+bool TQnSinkPin::UpstreamOff() {
+  auto Section = ReadSection();
+  return IgnoreUpstream() || StreamType.Count() == 0;
+}

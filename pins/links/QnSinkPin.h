@@ -1,0 +1,145 @@
+// TQnSinkPin, the input pin of a component: linked to at most one source at a time (directly or
+// through a format converter) or joined to one state link. It holds the link from the sink's
+// side, chooses the data type for sending back up to the source, and refuses a source whose value
+// already depends on it. Concrete sinks receive the data through the stream interface they
+// implement.
+#pragma once
+
+#include "pins/links/QnPin.h"
+
+#include <atomic>
+
+class TQnSourcePin;
+
+class TQnSinkPin : public TQnStreamPin {
+  QN_CLASS(TQnSinkPin)
+  friend class TQnSourcePin;   // names the converter's output pin when it puts one in between
+  friend class TQnBasicPin;    // the same on a state link
+  friend class TQnUnloadedPin; // a placeholder becomes the sink's source
+  // The walks and the renegotiation of data type groups read and refresh the link fields.
+  friend class TQnDataTypeWalk;
+  friend class TQnDataTypeRenegotiation;
+
+public:
+  explicit TQnSinkPin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  ~TQnSinkPin() override;
+
+  // Declares "SourcePin" and "StateConverter".
+  void DefineProperties(TFiler* Filer) override;
+  // Links this sink to the source of another sink; null drops the link.
+  void Assign(TPersistent* Source) override;
+  void PinDestroying(TQnBasicPin* APin) override;
+  void UnlinkPin(TQnBasicPin* APin, bool KeepAsUnloaded) override;
+  bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                    TQnFormatConverterClass& ConverterClass, bool UseConverters) override;
+  TQnPinType GetPinType() override { return ptSink; }
+  TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin) override;
+  bool DirectDependsOn(TQnBasicPin* OtherPin) override;
+  // The up-stream data type; OtherPin is not looked at.
+  TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
+  bool DependsOn(TQnBasicPin* OtherPin) override;
+  // Whether data can flow from OtherPin to this sink.
+  bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
+  bool IsConnected() override;
+  bool IsConnectedTo(TQnBasicPin* OtherPin) override;
+  bool IsConnectedByConverterTo(TQnBasicPin* OtherPin) override;
+  // Links to OtherPin (a source, a state pin or a placeholder), dropping any earlier link; null
+  // drops the link. NotifyAfterPin is handed to the source, which serves this sink after it.
+  bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
+  // The source judges the position.
+  bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                       bool UseConverters) override;
+  // Leaves the state link and drops the source link.
+  void Disconnect() override;
+  // Sends Operation up stream to the source, when an up-stream data type was found.
+  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
+  bool HasStateConverter() override;
+  bool HasLinksToStore() override {
+    return TQnStreamPin::HasLinksToStore() || HasSourcePinToStore();
+  }
+  // Reads "SourcePin".
+  void ReadLinks(TReader* Reader) override;
+  int32_t GetConnectedPinCount() override;
+  TQnBasicPin* GetConnectedPin(int Index) override;
+  bool CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
+                         TQnFormatConverterClass& ConverterClass, bool UseConverters) override;
+  void DisconnectStreamLinks() override;
+  bool ConnectToState(TQnStateDispatcher* ADispatcher) override;
+  // Asks the members of the link, in order, to take this sink in.
+  bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin) override;
+  void StateLinkJoined() override;
+  int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) override;
+  TGUID GetPrimaryConnectionID() override;
+  // The data type group walks (QnDataTypeGroups.cpp): this sink's own types, then what the
+  // sources that follow its type allow.
+  void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
+  int32_t CheckDownStreamType(const TGUID& DataTypeID) override;
+  int32_t CheckUpStreamType(const TGUID& DataTypeID) override;
+  void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
+
+  virtual bool CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters);
+  // The pin this sink is linked to: a source, a placeholder, or a state link member.
+  virtual TQnBasicPin* GetSourcePin();
+  virtual void WriteSourcePin(TWriter* Writer);
+  // "StateConverter": the converter between a member of the sink's state link and the sink.
+  virtual void ReadStateConverter(TReader* Reader);
+  virtual void WriteStateConverter(TWriter* Writer);
+  virtual bool HasSourcePinToStore();
+
+  // Links the sink to the source named (a placeholder when it is not loaded yet); "nil" drops
+  // the link. Root and SaveForm are not used.
+  bool TryLinkTo(TComponent* Root, const std::string& Soutce, const std::string& SoutceName,
+                 bool SaveForm);
+  // The display name of the source, with the root form when the source lies on another root;
+  // empty without a source.
+  std::string GetLinkStr();
+
+  void SetSourcePin(TQnBasicPin* Value) { Connect(Value); }
+  // The up-stream type: PreferredID when the source takes it back, else the accepted candidate
+  // nearest the end of the source's list; null when none.
+  void ChooseUpStreamType(TQnSourcePin* SourcePin, const TGUID& PreferredID, TGUID& ID);
+  // After a link was made with the down-stream type ChangedID: every other link of the data
+  // type group whose type differs is negotiated again and sends its current value once more.
+  void RenegotiateDataTypes(const TGUID& ChangedID);
+  void AddFunctionDependant(TQnSourcePin* ASource);
+  void RemoveFunctionDependant(TQnSourcePin* ASource);
+  void AddDataTypeDependant(TQnSourcePin* ASource);
+  void RemoveDataTypeDependant(TQnSourcePin* ASource);
+
+  // The converter between the source and this sink, or null.
+  TQnFormatConverter* GetFormatConverter();
+  TGUID GetDownStreamID();
+  TGUID GetUpStreamID();
+  std::string GetDownStreamLinkName();
+  std::string GetUpStreamLinkName();
+  // When set, no up-stream data type is required for a link.
+  bool IgnoreUpstream() const { return FIgnoreUpstream.load(std::memory_order_relaxed); }
+  void SetIgnoreUpstream(bool Value) { FIgnoreUpstream.store(Value, std::memory_order_relaxed); }
+
+  // Where an editor holds this pin; null is written there when the pin is destroyed.
+  TQnSinkPin** CurrentEditorPtr = nullptr;
+
+private:
+  // Up stream is off when ignored or when the sink has no data types of its own.
+  bool UpstreamOff();
+  void ClearSourceLink();
+  // The up-stream data type towards OtherPin within the state link, as text.
+  std::string StateLinkName();
+
+  // The pin that actually sends to this sink: the source, or a converter's output pin.
+  TQnBasicPin* FConnectionSourcePin = nullptr;
+  // The pin this sink is linked to.
+  TQnBasicPin* FRealSourcePin = nullptr;
+  // The same, except that it names a new source already while the source records the link, so
+  // that every query made meanwhile sees it. Queries read this one.
+  TQnBasicPin* FIntRealSourcePin = nullptr;
+  TQnSubmit FSubmitFunction;
+  TGUID FConnectedID;
+  std::atomic<bool> FIgnoreUpstream{false};
+  TList<TQnSourcePin*> FFunctionDependants;
+  TList<TQnSourcePin*> FDataTypeDependants;
+  // Set while the members of a state link are asked to take this sink in.
+  bool FInConnect = false;
+};
+QN_DEFINE_CLASS(TQnSinkPin, TQnStreamPin);

@@ -1,0 +1,103 @@
+// The lists that serve the links of source pins: TQnSinkPinEntryList, the owning list of a source's
+// connection records, and TQnSinkPinList with its two kinds, the sinks of the same component that
+// a source's value (function sources) or data type (data type sources) follows. Adding a sink to
+// either kind also records the source in the sink, so both sides can be cleaned up.
+#pragma once
+
+#include "pins/core/QnNotifyOperation.h"
+
+#include "host/system/Lists.h"
+
+#include <memory>
+
+class TQnBasicPin;
+class TQnSinkPin;
+class TQnSourcePin;
+
+// One connection record of a source pin.
+struct TQnPinEntry {
+  // The pin that receives the deliveries: the sink, or the input pin of a converter before it.
+  TQnBasicPin* ConnectionPin = nullptr;
+  // The sink pin the link was made with.
+  TQnBasicPin* RealPin = nullptr;
+  // Another sink of the same source to be served before this one, or null.
+  TQnBasicPin* NotifyAfterPin = nullptr;
+  TGUID ConnectedID;
+  TQnSubmit SubmitFunction;
+  // Ordering weight: sinks whose data keeps changing drift towards the end.
+  int32_t ModificationLevel = 0;
+};
+using PQnPinEntry = TQnPinEntry*;
+
+// The records of one source pin (or placeholder), in delivery order; owns them. No lock of its
+// own: it lives inside a pin and is used under that pin's sections.
+class TQnSinkPinEntryList : public TObject {
+  QN_CLASS(TQnSinkPinEntryList)
+public:
+  int Count() const { return FItems.Count(); }
+  PQnPinEntry operator[](int Index) const { return FItems[Index].get(); }
+
+  // A new empty record at the end; the caller fills its fields.
+  PQnPinEntry Add();
+  // Frees a record of this list; null does nothing.
+  void Remove(PQnPinEntry Item);
+  void Delete(int Index) { FItems.Delete(Index); }
+  void Clear() { FItems.Clear(); }
+  // Appends a copy of every record of AList, in order.
+  void CopyFromList(const TQnSinkPinEntryList& AList);
+  // The first record whose RealPin is APin, or null.
+  PQnPinEntry GetItemByPin(const TQnBasicPin* APin) const;
+  int IndexOfPin(const TQnBasicPin* APin) const;
+
+  // Moves the record at From to To; the records in between move one place.
+  void Move(int From, int To) { FItems.Move(From, To); }
+  // Orders the records by ascending ModificationLevel; records of equal level keep their order.
+  void SortByModificationLevel();
+
+private:
+  TList<std::unique_ptr<TQnPinEntry>> FItems;
+};
+QN_DEFINE_CLASS(TQnSinkPinEntryList, TObject);
+
+// Sinks of the owner source's component that the source follows; the same pin may occur more
+// than once. Every access takes the owner's sections.
+class TQnSinkPinList : public TObject {
+  QN_CLASS(TQnSinkPinList)
+public:
+  explicit TQnSinkPinList(TQnSourcePin* AOwner) : FOwner(AOwner) {}
+
+  int Count() const;
+  TQnSinkPin* operator[](int Index) const;
+  // Whether the pin is a member.
+  bool Contains(const TQnSinkPin* APin) const;
+  void Add(TQnSinkPin* APin);
+  // Takes the first occurrence out.
+  virtual void Remove(TQnSinkPin* APin);
+
+protected:
+  TList<TQnSinkPin*> FList;
+  TQnSourcePin* FOwner;
+};
+QN_DEFINE_CLASS(TQnSinkPinList, TObject);
+
+// The sinks the source's value is computed from: a sink refuses to link a source that depends
+// on it, which is how loops are found when links are made.
+class TQnFunctionSinkPinList : public TQnSinkPinList {
+  QN_CLASS(TQnFunctionSinkPinList)
+public:
+  using TQnSinkPinList::TQnSinkPinList;
+  void Add(TQnSinkPin* APin);
+  void Remove(TQnSinkPin* APin) override;
+};
+QN_DEFINE_CLASS(TQnFunctionSinkPinList, TQnSinkPinList);
+
+// The sinks whose data types limit the source's data types.
+class TQnDataTypeSinkPinList : public TQnSinkPinList {
+  QN_CLASS(TQnDataTypeSinkPinList)
+public:
+  using TQnSinkPinList::TQnSinkPinList;
+  // ShareLock is accepted and not acted upon.
+  void Add(TQnSinkPin* APin, bool ShareLock = false);
+  void Remove(TQnSinkPin* APin) override;
+};
+QN_DEFINE_CLASS(TQnDataTypeSinkPinList, TQnSinkPinList);

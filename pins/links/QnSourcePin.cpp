@@ -1,0 +1,372 @@
+#include "pins/links/QnSourcePin.h"
+
+#include "pins/core/QnObservers.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/persist/QnUnloadedPin.h"
+
+TQnSourcePin::TQnSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
+    : TQnStreamPin(AOwner, AOwnerLock) {}
+
+TQnSourcePin::~TQnSourcePin() {
+  {
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    Disconnect();
+    FFormatConverters.Clear();
+  }
+  if (CurrentEditorPtr) *CurrentEditorPtr = nullptr;
+}
+
+void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
+  {
+    auto Section = WriteSection();
+    if (auto* Sink = ObjectAs<TQnSinkPin>(APin)) {
+      while (FFunctionSources.Contains(Sink))
+        FFunctionSources.Remove(Sink);
+      while (FDataTypeSources.Contains(Sink))
+        FDataTypeSources.Remove(Sink);
+    }
+    for (int I = 0; I < FSinkPins.Count(); ++I)
+      if (FSinkPins[I]->NotifyAfterPin == APin) FSinkPins[I]->NotifyAfterPin = nullptr;
+  }
+  // Without the write section: unlinking waits for the deliveries this pin is making, which
+  // take its sections between their calls.
+  for (;;) {
+    {
+      auto Section = ReadSection();
+      if (FSinkPins.IndexOfPin(APin) < 0) return;
+    }
+    UnlinkPin(APin, false);
+  }
+}
+
+void TQnSourcePin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
+  auto Section = WriteSection();
+  for (int I = 0; I < FSinkPins.Count(); ++I)
+    if (FSinkPins[I]->NotifyAfterPin == OldPin) FSinkPins[I]->NotifyAfterPin = NewPin;
+  // A sink that took over a placeholder's link takes its place among the sinks too.
+  const int Old = FSinkPins.IndexOfPin(OldPin);
+  const int New = FSinkPins.IndexOfPin(NewPin);
+  if (Old >= 0 && New > Old) FSinkPins.Move(New, Old);
+}
+
+void TQnSourcePin::SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) {
+  auto Section = WriteSection();
+  for (int I = 0; I < FSinkPins.Count(); ++I) {
+    TQnBasicPin* Candidate = FSinkPins[I]->RealPin;
+    if (Candidate->GetFullName(false) != AfterPinName &&
+        Candidate->GetFullName(true) != AfterPinName)
+      continue;
+    if (PQnPinEntry Record = FSinkPins.GetItemByPin(APin)) Record->NotifyAfterPin = Candidate;
+    return;
+  }
+}
+
+std::string TQnSourcePin::GetAfterPinDisplayName(TQnPin* APin) {
+  auto Section = ReadSection();
+  PQnPinEntry Record = FSinkPins.GetItemByPin(APin);
+  if (!Record || !Record->NotifyAfterPin) return {};
+  return Record->NotifyAfterPin->GetFullName(GetRoot() != APin->GetRoot());
+}
+
+void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
+  {
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    if (FInDisconnect || FSinkPins.IndexOfPin(Sink) < 0) return;
+    if (KeepAsUnloaded && !IsRootDestroying()) {
+      // The sink's form goes while it is designed: a placeholder remembers the link until the
+      // sink is loaded again.
+      FInDisconnect = true;
+      try {
+        TQnUnloadedPin* Placeholder =
+            New<TQnUnloadedPin>(GetRoot(), ptSink, Sink->GetFullIdentName(true),
+                                Sink->GetFullName(true), GetFullName(true));
+        Placeholder->Connect(this);
+      } catch (...) {
+        FInDisconnect = false;
+        throw;
+      }
+      FInDisconnect = false;
+    }
+    PQnPinEntry Record = FSinkPins.GetItemByPin(Sink);
+    if (Record->ConnectionPin != Record->RealPin) UnlinkConverterOutputs(Sink, true);
+    FSinkPins.Remove(FSinkPins.GetItemByPin(Sink));
+  }
+  QnObservers::PinChanged(this);
+  Sink->ReleaseIfUnused();
+}
+
+void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {
+  for (int I = FFormatConverters.Count() - 1; I >= 0; --I) {
+    TQnSourcePin* Output = FFormatConverters[I]->OutputPin();
+    Output->UnlinkPin(Sink, false);
+    if (FreeUnused && !Output->IsConnected()) FFormatConverters.Delete(I);
+  }
+}
+
+void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
+  auto Section = WriteSection();
+  PQnPinEntry Record = FSinkPins.Add();
+  Record->RealPin = Sink;
+  Record->NotifyAfterPin = NotifyAfterPin;
+  const TQnNegotiation Found = NegotiateDataType(Sink, true, true);
+  Record->ConnectedID = Found.DataTypeID;
+  TQnFormatConverter* Converter = Found.Converter;
+  if (Found.ConverterClass) {
+    Converter = TQnFormatConverter::Create(Found.ConverterClass);
+    FFormatConverters.Add(Converter);
+  }
+  if (Converter) {
+    Record->ConnectionPin = Converter->InputPin();
+    Converter->OutputPin()->ConnectAfter(Sink, NotifyAfterPin);
+    if (auto* SinkPin = ObjectAs<TQnSinkPin>(Sink)) {
+      auto SinkSection = SinkPin->WriteSection();
+      SinkPin->FConnectionSourcePin = Converter->OutputPin();
+    }
+  } else {
+    Record->ConnectionPin = Sink;
+  }
+  Record->SubmitFunction = FindSubmitFunction(Record->ConnectedID);
+  Record->ModificationLevel = 0;
+}
+
+bool TQnSourcePin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
+                                TQnFormatConverterClass& ConverterClass, bool UseConverters) {
+  auto Section = ReadSection();
+  if (!IsFormatConverterPin(this) && OtherPin->IsDesigning() != IsDesigning()) return false;
+  if (TQnStreamPin::CheckConnect(OtherPin, Converter, ConverterClass, UseConverters)) return true;
+  // The sink's own check refuses a source that depends on it.
+  return OtherPin != this && ObjectAs<TQnSinkPin>(OtherPin) &&
+         OtherPin->CanConnectTo(this, UseConverters);
+}
+
+TQnBasicPin* TQnSourcePin::GetNotifyAfterPin(TQnBasicPin* APin) {
+  auto Section = ReadSection();
+  PQnPinEntry Record = FSinkPins.GetItemByPin(APin);
+  return Record ? Record->NotifyAfterPin : nullptr;
+}
+
+bool TQnSourcePin::DirectDependsOn(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  TQnReentryMark::TScope Mark(FInDependOn);
+  if (!Mark.Entered() || !OtherPin) return false;
+  for (int I = 0; I < FFunctionSources.Count(); ++I)
+    if (FFunctionSources[I] == OtherPin) return true;
+  return false;
+}
+
+bool TQnSourcePin::DependsOn(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  TQnReentryMark::TScope Mark(FInDependOn);
+  if (!Mark.Entered() || !OtherPin) return false;
+  for (int I = 0; I < FFunctionSources.Count(); ++I)
+    if (FFunctionSources[I] == OtherPin) return true;
+  for (int I = 0; I < FFunctionSources.Count(); ++I)
+    if (FFunctionSources[I]->DependsOn(OtherPin)) return true;
+  return false;
+}
+
+TGUID TQnSourcePin::GetConnectionID(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  if (PQnPinEntry Record = FSinkPins.GetItemByPin(OtherPin)) return Record->ConnectedID;
+  return TQnStreamPin::GetConnectionID(OtherPin);
+}
+
+bool TQnSourcePin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {
+  auto Section = ReadSection();
+  if (ObjectAs<TQnSinkPin>(OtherPin)) return OtherPin->IsCompatible(this, UseConverters);
+  if (!IsStatePin(OtherPin)) return false;
+  TQnFormatConverter* Converter = nullptr;
+  TQnFormatConverterClass ConverterClass = nullptr;
+  TGUID ID;
+  FindStateDataType(OtherPin, Converter, ConverterClass, UseConverters, ID);
+  return !ID.IsNull();
+}
+
+bool TQnSourcePin::IsConnected() {
+  auto Section = ReadSection();
+  return FSinkPins.Count() > 0 || TQnStreamPin::IsConnected();
+}
+
+bool TQnSourcePin::IsConnectedTo(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  return FSinkPins.IndexOfPin(OtherPin) >= 0 || TQnStreamPin::IsConnectedTo(OtherPin);
+}
+
+bool TQnSourcePin::IsConnectedByConverterTo(TQnBasicPin* OtherPin) {
+  auto Section = ReadSection();
+  if (!IsConnectedTo(OtherPin)) return false;
+  for (int I = FFormatConverters.Count() - 1; I >= 0; --I)
+    if (FFormatConverters[I]->OutputPin()->IsConnectedTo(OtherPin)) return true;
+  return false;
+}
+
+bool TQnSourcePin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+  if (OtherPin && !CanConnectAfter(OtherPin, NotifyAfterPin, true)) return false;
+  return ConnectSinkAfter(OtherPin, NotifyAfterPin);
+}
+
+bool TQnSourcePin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                                   bool UseConverters) {
+  // Follows the chain of after-pins from NotifyAfterPin. A chain longer than the number of sinks
+  // runs in a cycle (stored forms can make one), which no position can satisfy.
+  TQnBasicPin* After = NotifyAfterPin;
+  for (int Step = 0;; ++Step) {
+    if (TQnStreamPin::CanConnectAfter(OtherPin, After, UseConverters)) return true;
+    if (OtherPin == After) return false;
+    auto Section = ReadSection();
+    PQnPinEntry Record = FSinkPins.GetItemByPin(After);
+    if (!Record) return false;
+    if (!Record->NotifyAfterPin) return true;
+    if (Step >= FSinkPins.Count()) return false;
+    After = Record->NotifyAfterPin;
+  }
+}
+
+void TQnSourcePin::Disconnect() {
+  TQnDestroyGuard Destroying(PinDestroyLock());
+  auto Section = WriteSection();
+  TQnStreamPin::Disconnect();
+  for (int I = FSinkPins.Count() - 1; I >= 0; --I) {
+    if (I >= FSinkPins.Count()) continue;
+    TQnBasicPin* Sink = FSinkPins[I]->RealPin;
+    const bool ThroughConverter = FSinkPins[I]->ConnectionPin != Sink;
+    const bool KeepAsUnloaded = IsDesigning() && IsRootDestroying();
+    QnObservers::PinDisconnecting(this, Sink);
+    Sink->UnlinkPin(this, KeepAsUnloaded);
+    // The converters stay until this pin is destroyed, but no longer name the sink: a record
+    // left there would unlink the sink from whatever it links to next.
+    if (ThroughConverter) UnlinkConverterOutputs(Sink, false);
+    Sink->ReleaseIfUnused();
+  }
+  FSinkPins.Clear();
+}
+
+void TQnSourcePin::StateLinkJoined() {
+  {
+    auto Section = ReadSection();
+    if (!FDispatcher) return;
+  }
+  // The new partners receive this pin's current value.
+  NotifyState(New<TQnNotifyOperation>(), nsNewLink, nullptr);
+}
+
+int32_t TQnSourcePin::QueryDataType(const TGUID& DataTypeID, void** Intf) {
+  auto Section = ReadSection();
+  const int32_t Result = QueryInterface(DataTypeID, Intf);
+  return Result == S_OK ? CheckUpStreamType(DataTypeID) : Result;
+}
+
+TGUID TQnSourcePin::GetPrimaryConnectionID() {
+  auto Section = ReadSection();
+  if (FSinkPins.Count() > 0) return FSinkPins[0]->ConnectedID;
+  return TQnStreamPin::GetPrimaryConnectionID();
+}
+
+void TQnSourcePin::CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) {
+  if (!AppendToChain(Chain)) return;
+  for (int I = 0; I < FFunctionSources.Count(); ++I) {
+    IQnObjectList* Target = Chain;
+    if (I > 0) {
+      Chains->Add(TIntfRef<IQnObjectList>(New<TQnObjectList>()));
+      Target = Chains->Last().Get();
+    }
+    FFunctionSources[I]->CollectSourceChain(Chains, Target);
+  }
+}
+
+int TQnSourcePin::GetSinkCount() {
+  auto Section = ReadSection();
+  return FSinkPins.Count();
+}
+
+TQnBasicPin* TQnSourcePin::GetSinkPin(int Index) {
+  auto Section = ReadSection();
+  return FSinkPins[Index]->RealPin;
+}
+
+bool TQnSourcePin::CanFeedSink(TQnBasicPin* Sink, bool UseConverters) {
+  return !NegotiateDataType(Sink, UseConverters, true).DataTypeID.IsNull();
+}
+
+void TQnSourcePin::SendNewLinkTo(TQnBasicPin* Sink) {
+  TQnSubmit SubmitFunction;
+  {
+    auto Section = WriteSection();
+    PQnPinEntry Record = FSinkPins.GetItemByPin(Sink);
+    if (!Record) return;
+    SubmitFunction = Record->SubmitFunction;
+  }
+  SendNewLink(Sink, SubmitFunction);
+}
+
+bool TQnSourcePin::ConnectSinkAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+  // The other pin makes the link and takes this pin's sections itself, after its own.
+  if (ObjectAs<TQnSinkPin>(OtherPin) || IsStatePin(OtherPin) || IsUnloadedPin(OtherPin))
+    return OtherPin->ConnectAfter(this, NotifyAfterPin);
+  return false;
+}
+
+TQnNegotiation TQnSourcePin::NegotiateDataType(TQnBasicPin* Sink, bool UseConverters,
+                                               bool AllowNewConverters) {
+  TQnNegotiation Result;
+  auto Section = ReadSection();
+  if (!Sink) return Result;
+  TQnPinTypeRestricted Types;
+  CollectDownStreamTypes(&Types, this);
+  // A type of its own, the last added first.
+  for (int I = Types.Count() - 1; I >= 0; --I)
+    if (Sink->AcceptsDataType(Types.GetID(I))) {
+      Result.DataTypeID = Types.GetID(I);
+      return Result;
+    }
+  if (!UseConverters) return Result;
+  // A converter that already feeds another sink, the last made first.
+  for (int I = FFormatConverters.Count() - 1; I >= 0; --I) {
+    TQnFormatConverter* Converter = FFormatConverters[I];
+    const TGUID Out = Converter->OutputPin()->NegotiateDataType(Sink, false, false).DataTypeID;
+    if (!Out.IsNull() && Sink->AcceptsDataType(Out)) {
+      Result.DataTypeID = NegotiateDataType(Converter->InputPin(), false, false).DataTypeID;
+      Result.Converter = Converter;
+      return Result;
+    }
+  }
+  if (!AllowNewConverters) return Result;
+  // A converter class, the last registered first.
+  const TList<TQnTypeConverterEntry>& Table = TypeConverterTable();
+  for (int C = Table.Count() - 1; C >= 0; --C)
+    for (int I = Types.Count() - 1; I >= 0; --I)
+      if (Types.GetID(I) == Table[C].InputID && Sink->AcceptsDataType(Table[C].OutputID)) {
+        Result.DataTypeID = Table[C].InputID;
+        Result.ConverterClass = Table[C].ConverterClass;
+        return Result;
+      }
+  return Result;
+}
+
+std::string TQnSourcePin::GetLinkStr(int Item) {
+  auto Section = ReadSection();
+  TQnBasicPin* Sink = GetSinkPin(Item);
+  return Sink->GetFullName(RootComponent(Sink->GetOwner()) != RootComponent(GetOwner()));
+}
+
+bool TQnSourcePin::IsLinkedTo(const std::string& SinkName) {
+  auto Section = ReadSection();
+  for (int I = 0; I < FSinkPins.Count(); ++I) {
+    TQnBasicPin* Sink = FSinkPins[I]->RealPin;
+    if (Sink->GetFullName(true) == SinkName || Sink->GetFullName(false) == SinkName) return true;
+  }
+  return false;
+}
+
+TGUID TQnSourcePin::GetSinkConnectionID(int Index) {
+  auto Section = ReadSection();
+  return FSinkPins[Index]->ConnectedID;
+}
+
+int TQnSourcePin::ConverterCount() {
+  auto Section = ReadSection();
+  return FFormatConverters.Count();
+}

@@ -1,0 +1,126 @@
+// TQnPinList: an ordered list of pins that one component publishes as one property, so that it
+// can offer a variable number of pins of one kind. Each position may carry a display name; the
+// list either owns its pins or only lists them. Placeholder entries that stand for pins not yet
+// made while a form is read are counted apart from Count.
+#pragma once
+
+#include "pins/core/QnObject.h"
+
+#include "host/classes/Component.h"
+#include "host/classes/Properties.h"
+#include "host/system/Lists.h"
+
+#include <string>
+
+class TQnBasicPin;
+class TQnPin;
+enum TQnPinType : uint8_t;
+
+class TQnPinList : public TQnObject {
+  QN_CLASS(TQnPinList)
+public:
+  // A list of AOwner's; IsPinsOwner: the list destroys the pins it holds.
+  TQnPinList(TComponent* AOwner, bool IsPinsOwner);
+  // The same, with the sections naming the owner's lock as their secondary lock.
+  TQnPinList(TComponent* AOwner, IQnLock* AOwnerLock, bool IsPinsOwner);
+  ~TQnPinList() override;
+
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // "Form", "Pins" and "PinsOwner", after the published Count.
+  void DefineProperties(TFiler* Filer) override;
+  // Writing the published Count; a plain list has no way to make pins and ignores it.
+  virtual void SetCount(int) {}
+  // "Pins": one entry per position, read by linking the pin at each position by name (a
+  // placeholder stands in for a position past the list's entries).
+  virtual void ReadPins(TReader* Reader);
+  virtual void WritePins(TWriter* Writer);
+  // Whether a pin of the list has links to store.
+  virtual bool HasPinsToStore();
+
+  // The number of pins, placeholders not counted.
+  int Count();
+  // The property path of the list inside its owner ("InputPins"); empty without owner.
+  std::string Name();
+  TComponent* Owner() const { return FOwner; }
+  bool PinsOwner();
+  void SetPinsOwner(bool Value);
+
+  void Add(TQnBasicPin* Item);
+  void AddNamed(TQnBasicPin* Item, const std::string& Name);
+  void Insert(int Index, TQnBasicPin* Item);
+  void InsertNamed(int Index, TQnBasicPin* Item, const std::string& Name);
+  // Removes the entry at a raw position; an owning list destroys its pin.
+  void Delete(int Index);
+  // Removes every entry holding the pin; an owning list destroys it once.
+  void Remove(TQnBasicPin* Item);
+  void Swap(int Index1, int Index2);
+  // The first raw position holding the pin, or -1.
+  int IndexOf(TQnBasicPin* Item);
+  void Clear();
+  // Names the first position of the pin; nothing when the pin is not in the list.
+  void SetPinName(TQnPin* Pin, const std::string& Name);
+
+  // The pin at a raw position.
+  TQnBasicPin* GetPin(int Index);
+  // The stored name of a position, or "Pin [" Index "]" when none is stored.
+  std::string GetPinName(int Index);
+  // Stores a name for a position; the default name of the position is stored as no name.
+  void SetPinNameAt(int Index, const std::string& Name);
+  TComponent* GetRoot();
+  // Drops the placeholder entries among the first Count positions once the owner is running.
+  void DropUnloadedPins();
+
+  // "Form": the name of the root under which the list's links were stored.
+  void ReadForm(TReader* Reader);
+  void WriteForm(TWriter* Writer);
+  // "PinsOwner" is no longer written; a stored one is read and ignored.
+  void ReadPinsOwner(TReader* Reader);
+  // Puts the list root's current name in place of the stored root form name at the start of Name.
+  void AdjustLoadedName(std::string& Name);
+  // The pin at a raw position, once it has taken over the placeholders left under its names; a
+  // position past the entries is reached by appending placeholders of kind PinType.
+  TQnBasicPin* PinAt(int Index, TQnPinType PinType);
+  // Links the pin at Index (as PinAt finds it) to the pin named, or to a placeholder of kind
+  // OtherType made for it; with AfterName, to be served after that pin.
+  void LinkPinByName(int Index, TQnPinType PinType, const std::string& DisplayName,
+                     const std::string& IdentName, TQnPinType OtherType,
+                     const std::string& AfterName = {});
+
+  // Set to -1 whenever the list is cleared or a stored name changes, for tools that show it.
+  int LastIndicatedCount = 0;
+
+protected:
+  IQnLock* SectionSlaveLock() const override { return FOwnerLock.Get(); }
+
+private:
+  struct TQnPinListEntry {
+    std::string Name; // empty when the position has no name of its own
+    TQnBasicPin* Pin;
+  };
+
+  // The name a position has when none is stored.
+  static std::string DefaultPinName(int Index);
+  // Runs the placeholder clean-up once, unless it is running already.
+  void DropUnloadedPinsOnce();
+  // Counts Item among the placeholder entries when it is one; whether it is.
+  bool CountPlaceholder(TQnBasicPin* Item);
+  // Makes the new entry at a raw position known: ownership marks and the observers.
+  void EntryAdded(TQnBasicPin* Item);
+  // Removes one entry; DestroyPin: an owning list destroys the pin.
+  void RemoveEntry(int Index, bool DestroyPin);
+
+  TComponent* FOwner;
+  TIntfRef<IQnLock> FOwnerLock;
+  TList<TQnPinListEntry> FPinsList;
+  bool FPinsOwner;
+  int FUnloadedCount = 0; // placeholder entries in FPinsList
+  std::string FLoadFormName;
+  bool FInUnload = false; // set while placeholders are dropped or an owning list frees its pins
+};
+
+inline const TPropInfo TQnPinListProps[] = {
+    Property<&TQnPinList::Count, &TQnPinList::SetCount>("Count"),
+};
+QN_DEFINE_CLASS_PROPS(TQnPinList, TQnObject, TQnPinListProps);

@@ -1,0 +1,48 @@
+// Linking pins by name for editors and other callers: a sink to the source a name gives, a state
+// pin to a candidate of its form, and the text a sink's link shows.
+#include "pins/persist/QnLinkValues.h"
+#include "pins/persist/QnPinLookup.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/state/QnStatePin.h"
+
+bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Soutce, const std::string& SoutceName,
+                           bool) {
+  auto Section = WriteSection();
+  if (Soutce == "nil") {
+    Disconnect();
+    return true;
+  }
+  return Connect(FindLinkedPin(this, ptSource, Soutce, SoutceName));
+}
+
+std::string TQnSinkPin::GetLinkStr() {
+  auto Section = ReadSection();
+  if (!FRealSourcePin) return {};
+  return FRealSourcePin->GetFullName(FRealSourcePin->GetRootName() != GetRootName());
+}
+
+bool TQnStatePin::TryLinkTo(TComponent* Root, const std::string& SinkName) {
+  if (SinkName.empty()) {
+    Disconnect();
+    return true;
+  }
+  auto Section = WriteSection();
+  TComponent* OwnRoot = RootComponent(FOwner);
+  TComponent* Given = RootComponent(Root);
+  TQnNamedPinList Candidates;
+  bool Whole;
+  if (Given && Given != OwnRoot)
+    Whole = CollectLinkablePins(Candidates, Given, this, lfCompatible, Given->Name(), ".");
+  else
+    Whole = !OwnRoot || CollectLinkablePins(Candidates, OwnRoot, this, lfCompatible, "", ".");
+  // A collection cut short may have missed the pin named, which then counts as linked.
+  bool Result = !Whole;
+  const std::string OwnRootName = OwnRoot ? OwnRoot->Name() + "." : std::string();
+  for (const TQnNamedPin& Candidate : Candidates)
+    if (Candidate.Name == SinkName || OwnRootName + Candidate.Name == SinkName) {
+      Connect(Candidate.Pin);
+      return true;
+    }
+  return Result;
+}

@@ -1,0 +1,180 @@
+#include "pins/persist/QnLinkValues.h"
+
+#include "pins/persist/QnLoadSession.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/state/QnStateDispatcher.h"
+
+bool NextIsIdent(TReader* Reader) {
+  switch (Reader->NextValue()) {
+  case vaIdent:
+  case vaTrue:
+  case vaFalse:
+  case vaNil:
+    return true;
+  default:
+    return false;
+  }
+}
+
+TQnStoredPinRef ReadSinkPinRef(TReader* Reader) {
+  TQnStoredPinRef Ref;
+  if (Reader->NextValue() != vaList) {
+    Ref.IdentName = Reader->ReadIdent();
+    Ref.DisplayName = Ref.IdentName;
+    return Ref;
+  }
+  Reader->ReadListBegin();
+  Ref.IdentName = Reader->ReadIdent();
+  if (NextIsIdent(Reader)) Ref.AfterName = Reader->ReadIdent();
+  Ref.DisplayName = Reader->NextValue() == vaString ? Reader->ReadString() : Ref.IdentName;
+  Reader->ReadListEnd();
+  return Ref;
+}
+
+namespace {
+// Ident, or ( Ident 'Display' ).
+void ReadNamePair(TReader* Reader, TQnStoredPinRef& Ref) {
+  if (Reader->NextValue() == vaList) {
+    Reader->ReadListBegin();
+    Ref.IdentName = Reader->ReadIdent();
+    Ref.DisplayName = Reader->ReadString();
+    Reader->ReadListEnd();
+  } else {
+    Ref.IdentName = Reader->ReadIdent();
+    Ref.DisplayName = Ref.IdentName;
+  }
+}
+} // namespace
+
+TQnStoredPinRef ReadSourcePinRef(TReader* Reader) {
+  TQnStoredPinRef Ref;
+  if (Reader->NextValue() != vaList) {
+    ReadNamePair(Reader, Ref);
+    return Ref;
+  }
+  Reader->ReadListBegin();
+  if (Reader->NextValue() == vaList) {
+    Reader->ReadListBegin();
+    ReadNamePair(Reader, Ref);
+    Ref.AfterName = Reader->ReadIdent();
+    Reader->ReadListEnd();
+  } else {
+    Ref.IdentName = Reader->ReadIdent();
+    Ref.DisplayName = Reader->ReadString();
+  }
+  Reader->ReadListEnd();
+  return Ref;
+}
+
+std::string ReadStateValue(TReader* Reader) {
+  if (Reader->NextValue() != vaList) return Reader->ReadString();
+  Reader->ReadListBegin();
+  std::string LinkName = Reader->ReadString();
+  while (!Reader->EndOfList()) {
+    if (Reader->NextValue() != vaList) {
+      Reader->ReadIdent();
+      continue;
+    }
+    Reader->ReadListBegin();
+    Reader->ReadIdent();
+    if (NextIsIdent(Reader)) Reader->ReadIdent();
+    for (int Strings = 0; Strings < 2 && Reader->NextValue() == vaString; ++Strings)
+      Reader->ReadString();
+    Reader->ReadListEnd();
+  }
+  Reader->ReadListEnd();
+  return LinkName;
+}
+
+namespace {
+// Ident alone when the two names are the same, else ( Ident 'Display' ); with an after-pin,
+// ( Ident AfterIdent ['Display'] ).
+void WritePinNames(TWriter* Writer, TQnBasicPin* APin, TQnBasicPin* AfterPin = nullptr) {
+  const std::string Ident = APin->GetFullIdentName(true);
+  const std::string Display = APin->GetFullName(true);
+  if (Ident == Display && !AfterPin) {
+    Writer->WriteIdent(Ident);
+    return;
+  }
+  Writer->WriteListBegin();
+  Writer->WriteIdent(Ident);
+  if (AfterPin) Writer->WriteIdent(AfterPin->GetFullIdentName(true));
+  if (Ident != Display) Writer->WriteString(Display);
+  Writer->WriteListEnd();
+}
+} // namespace
+
+void WriteSinkPinRef(TWriter* Writer, TQnBasicPin* Sink, TQnBasicPin* AfterPin) {
+  WritePinNames(Writer, Sink, AfterPin);
+}
+
+void WriteSourcePinRef(TWriter* Writer, TQnBasicPin* Source, TQnBasicPin* AfterPin) {
+  if (!AfterPin) {
+    WritePinNames(Writer, Source);
+    return;
+  }
+  Writer->WriteListBegin();
+  Writer->WriteListBegin();
+  WritePinNames(Writer, Source);
+  Writer->WriteIdent(AfterPin->GetFullIdentName(true));
+  Writer->WriteListEnd();
+  Writer->WriteListEnd();
+}
+
+void WriteStateValue(TWriter* Writer, TQnBasicPin* APin) {
+  TQnStateDispatcher* Link = APin->GetConnectedDispatcher(0);
+  if (!Link) return;
+  const std::string RootName = APin->GetRootName();
+  TComponent* Root = RootComponent(APin->GetOwner());
+  const bool Saving = Writer->Root() != nullptr;
+  if (Saving && Link->CountSaved() == 0) Link->ClearSavedForms();
+  const bool Long = (!Root || !Link->IsFormSaved(Root)) && Link->IsCrosForm();
+  if (Saving) {
+    // Once every member has written the link, the record starts afresh for the next save.
+    Link->MarkFormSaved(Root);
+    if (Link->CountSaved() >= Link->GetPinCount()) Link->ClearSavedForms();
+  }
+  if (!Long) {
+    Writer->WriteString(Link->Name());
+    return;
+  }
+  Writer->WriteListBegin();
+  Writer->WriteString(Link->Name());
+  for (int I = 0; I < Link->GetPinCount(); ++I)
+    if (TQnBasicPin* Member = Link->GetPin(I); Member->GetRootName() != RootName)
+      WritePinNames(Writer, Member);
+  Writer->WriteListEnd();
+}
+
+TQnBasicPin* FindLinkedPin(TQnBasicPin* APin, TQnPinType AType, std::string IdentName,
+                           std::string DisplayName) {
+  APin->AdjustLoadedName(IdentName);
+  APin->AdjustLoadedName(DisplayName);
+  return FindOrMakePin(APin->GetRoot(), AType, IdentName, DisplayName, APin->GetFullName(true));
+}
+
+TQnBasicPin* FindOrMakePin(TComponent* ARoot, TQnPinType AType, const std::string& IdentName,
+                           const std::string& DisplayName, const std::string& CreatedFrom) {
+  TQnInternalPinList* Registry = QnPinRegistry();
+  if (!Registry) return nullptr;
+  TQnBasicPin* Found = Registry->GetByNameCreate(ARoot, AType, IdentName, DisplayName, CreatedFrom);
+  TQnLoadSession::Touch(Found);
+  return Found;
+}
+
+TQnBasicPin* FindAfterPin(TQnBasicPin* APin, const TQnStoredPinRef& Ref) {
+  return Ref.AfterName.empty() ? nullptr
+                               : FindLinkedPin(APin, ptSink, Ref.AfterName, Ref.AfterName);
+}
+
+void JoinStoredState(TQnBasicPin* APin, const std::string& LinkName) {
+  TQnStateDispatcher* Current = APin->GetConnectedDispatcher(0);
+  if (Current && Current->Name() != LinkName) {
+    TQnLoadSession::TouchLink(Current);
+    // Only the state link is left: a sink keeps its source.
+    APin->TQnBasicPin::Disconnect();
+  }
+  TQnLoadSession::TouchLink(TQnStateDispatcher::GetByName(LinkName, APin->IsDesigning()));
+  APin->JoinStateByName(LinkName);
+}

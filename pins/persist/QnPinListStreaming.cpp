@@ -1,0 +1,248 @@
+// The connection properties of pin lists in the form stream: the list's "Form", and "Pins", one
+// entry per position with the links of the pin there; "PinsOwner" is read and ignored.
+#include "pins/persist/QnLinkValues.h"
+#include "pins/persist/QnLoadSession.h"
+#include "pins/lists/QnPinList.h"
+#include "pins/lists/QnPinListOwner.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/persist/QnUnloadedPin.h"
+
+#include "host/system/SysUtils.h"
+
+#include <vector>
+
+namespace {
+// One entry of "Pins" as stored: nil; a state value; references to the pins the position's pin
+// is linked to (after Sinks, its sinks).
+struct TStoredEntry {
+  bool HasState = false;
+  std::string StateLink;
+  bool Sinks = false;
+  std::vector<TQnStoredPinRef> Refs;
+};
+
+void ReadSinkList(TReader* Reader, TStoredEntry& Entry) {
+  Entry.Sinks = true;
+  Reader->ReadListBegin();
+  while (!Reader->EndOfList())
+    Entry.Refs.push_back(ReadSinkPinRef(Reader));
+  Reader->ReadListEnd();
+}
+
+// Sinks and its list, or a bare name: the position's source (a sink, for a source pin).
+void ReadNamedLinks(TReader* Reader, const std::string& Word, TStoredEntry& Entry) {
+  if (Word == "Sinks")
+    ReadSinkList(Reader, Entry);
+  else
+    Entry.Refs.push_back({Word, Word, {}});
+}
+
+// nil | SourcePin value | Sinks ( SinkPins entries ) | State ( StateValue [links] ) | Ident
+TStoredEntry ReadStoredEntry(TReader* Reader) {
+  TStoredEntry Entry;
+  if (Reader->NextValue() == vaList) {
+    Entry.Refs.push_back(ReadSourcePinRef(Reader));
+    return Entry;
+  }
+  const std::string Word = Reader->ReadIdent();
+  if (Word == "nil") return Entry;
+  if (Word != "State") {
+    ReadNamedLinks(Reader, Word, Entry);
+    return Entry;
+  }
+  Entry.HasState = true;
+  Reader->ReadListBegin();
+  Entry.StateLink = ReadStateValue(Reader);
+  if (Reader->NextValue() == vaList)
+    Entry.Refs.push_back(ReadSourcePinRef(Reader));
+  else if (NextIsIdent(Reader))
+    ReadNamedLinks(Reader, Reader->ReadIdent(), Entry);
+  Reader->ReadListEnd();
+  return Entry;
+}
+
+bool IsEmpty(const TStoredEntry& Entry) {
+  return !Entry.HasState && Entry.Refs.empty();
+}
+
+// What kind of pin a position beyond the list's entries is taken to be.
+TQnPinType StoredPinType(const TStoredEntry& Entry) {
+  if (Entry.Sinks) return ptSource;
+  return Entry.Refs.empty() ? ptState : ptSink;
+}
+
+// Links the pin at a position as its stored entry says.
+void LinkStoredEntry(TQnPinList* List, int Index, const TStoredEntry& Entry) {
+  if (IsEmpty(Entry)) return;
+  TQnBasicPin* Pin = List->PinAt(Index, StoredPinType(Entry));
+  if (!Pin) return;
+  if (Entry.HasState) {
+    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Pin))
+      Placeholder->SetPendingStateLink(Entry.StateLink);
+    else
+      JoinStoredState(Pin, Entry.StateLink);
+  }
+  const TQnPinType OtherType = Entry.Sinks || Pin->GetPinType() == ptSource ? ptSink : ptSource;
+  for (const TQnStoredPinRef& Ref : Entry.Refs)
+    List->LinkPinByName(Index, StoredPinType(Entry), Ref.DisplayName, Ref.IdentName, OtherType,
+                        Ref.AfterName);
+}
+} // namespace
+
+void TQnPinList::DefineProperties(TFiler* Filer) {
+  TQnObject::DefineProperties(Filer);
+  Filer->DefineProperty("Form", TReaderProc::Of<&TQnPinList::ReadForm>(this),
+                        TWriterProc::Of<&TQnPinList::WriteForm>(this), true);
+  Filer->DefineProperty("Pins", TReaderProc::Of<&TQnPinList::ReadPins>(this),
+                        TWriterProc::Of<&TQnPinList::WritePins>(this), HasPinsToStore());
+  Filer->DefineProperty("PinsOwner", TReaderProc::Of<&TQnPinList::ReadPinsOwner>(this), nullptr,
+                        false);
+}
+
+void TQnPinList::ReadForm(TReader* Reader) {
+  TQnLoadSession::Enter(Reader);
+  std::string Name = Reader->ReadIdent();
+  auto Section = WriteSection();
+  FLoadFormName = std::move(Name);
+}
+
+void TQnPinList::WriteForm(TWriter* Writer) {
+  TComponent* Root = GetRoot();
+  Writer->WriteIdent(Root ? Root->Name() : std::string());
+}
+
+void TQnPinList::ReadPinsOwner(TReader* Reader) {
+  Reader->ReadBoolean();
+}
+
+void TQnPinList::AdjustLoadedName(std::string& Name) {
+  auto Section = ReadSection();
+  const std::size_t Length = FLoadFormName.size();
+  if (Length == 0 || Name.size() <= Length || Name.compare(0, Length, FLoadFormName) != 0 ||
+      Name[Length] != '.')
+    return;
+  if (TComponent* Root = GetRoot()) Name.replace(0, Length, Root->Name());
+}
+
+void TQnPinList::ReadPins(TReader* Reader) {
+  TQnLoadSession::Enter(Reader);
+  auto Section = WriteSection();
+  Reader->ReadListBegin();
+  for (int Position = 0; !Reader->EndOfList(); ++Position)
+    LinkStoredEntry(this, Position, ReadStoredEntry(Reader));
+  Reader->ReadListEnd();
+}
+
+void TQnPinListOwner::ReadPins(TReader* Reader) {
+  TQnLoadSession::Enter(Reader);
+  auto Section = WriteSection();
+  const int Existing = Count();
+  Reader->ReadListBegin();
+  for (int Position = 0; !Reader->EndOfList(); ++Position) {
+    const TStoredEntry Entry = ReadStoredEntry(Reader);
+    // Positions past the pins are made by the create callback, within the upper limit; without
+    // a pin the entry is read and has no effect.
+    if (Position >= Existing) {
+      TQnPin* Made = FPinCreateFunction && Count() < FMaxPins ? FPinCreateFunction(this) : nullptr;
+      if (!Made) continue;
+      Add(Made);
+    }
+    LinkStoredEntry(this, Position, Entry);
+  }
+  Reader->ReadListEnd();
+}
+
+TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
+  auto Section = WriteSection();
+  TComponent* Root = GetRoot();
+  if (Index < FPinsList.Count()) {
+    TQnBasicPin* Pin = FPinsList[Index].Pin;
+    if (!Pin) return nullptr;
+    TQnLoadSession::Touch(Pin);
+    // A placeholder left under the pin's names hands its links over.
+    TQnBasicPinList* Placeholders = QnPlaceholderList();
+    TQnBasicPin* Found =
+        Placeholders ? Placeholders->GetByIdentName(Root, Pin->GetFullIdentName(false)) : nullptr;
+    if (!Found && Placeholders)
+      Found = Placeholders->GetByDisplayName(Root, Pin->GetFullName(false));
+    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Found); Placeholder && Placeholder != Pin)
+      Placeholder->PopulatePinAndDestroy(Pin);
+    return Pin;
+  }
+  const std::string Prefix = (Root ? Root->Name() : std::string()) + "." +
+                             (FOwner ? FOwner->Name() : std::string()) + "." + Name() + "._Pin";
+  while (FPinsList.Count() <= Index) {
+    std::string PinName = Prefix + IntToStr(FPinsList.Count());
+    AdjustLoadedName(PinName);
+    // A placeholder that waits for this position becomes its entry; one that is an entry
+    // already (of this list or another) is never shared.
+    auto* Placeholder =
+        ObjectAs<TQnUnloadedPin>(FindOrMakePin(Root, PinType, PinName, PinName, PinName));
+    if (!Placeholder || Placeholder->OwnedByList())
+      Placeholder = New<TQnUnloadedPin>(Root, PinType, PinName, PinName, PinName);
+    TQnLoadSession::ListEntryMade(this, Placeholder);
+    Add(Placeholder);
+  }
+  return FPinsList[Index].Pin;
+}
+
+void TQnPinList::LinkPinByName(int Index, TQnPinType PinType, const std::string& DisplayName,
+                               const std::string& IdentName, TQnPinType OtherType,
+                               const std::string& AfterName) {
+  auto Section = WriteSection();
+  TQnBasicPin* Pin = PinAt(Index, PinType);
+  if (!Pin) return;
+  std::string Display = DisplayName;
+  std::string Ident = IdentName;
+  AdjustLoadedName(Display);
+  AdjustLoadedName(Ident);
+  const std::string CreatedFrom = Pin->GetFullName(true);
+  TQnBasicPin* Other = FindOrMakePin(GetRoot(), OtherType, Ident, Display, CreatedFrom);
+  if (AfterName.empty()) {
+    Pin->Connect(Other);
+    return;
+  }
+  std::string After = AfterName;
+  AdjustLoadedName(After);
+  TQnBasicPin* AfterPin = FindOrMakePin(GetRoot(), ptSink, After, After, CreatedFrom);
+  // Stored after-pins are applied as when a pin reads its own links.
+  if (auto* Source = ObjectAs<TQnSourcePin>(Pin))
+    Source->ConnectSinkAfter(Other, AfterPin);
+  else
+    Pin->ConnectAfter(Other, AfterPin);
+}
+
+void TQnPinList::WritePins(TWriter* Writer) {
+  auto Section = ReadSection();
+  Writer->WriteListBegin();
+  const int PinCount = Count();
+  for (int I = 0; I < PinCount; ++I) {
+    TQnBasicPin* Pin = GetPin(I);
+    auto* Source = ObjectAs<TQnSourcePin>(Pin);
+    auto* Sink = ObjectAs<TQnSinkPin>(Pin);
+    // The links beside the state link, or those alone.
+    auto WriteLinks = [&] {
+      if (Sink && Sink->HasSourcePinToStore()) {
+        Sink->WriteSourcePin(Writer);
+      } else if (Source && Source->HasSinkPinsToStore()) {
+        Writer->WriteIdent("Sinks");
+        Source->WriteSinkPins(Writer);
+      } else {
+        return false;
+      }
+      return true;
+    };
+    if (Pin && Pin->HasStateToStore()) {
+      Writer->WriteIdent("State");
+      Writer->WriteListBegin();
+      Pin->WriteState(Writer);
+      WriteLinks();
+      Writer->WriteListEnd();
+    } else if (!WriteLinks()) {
+      Writer->WriteIdent("nil");
+    }
+  }
+  Writer->WriteListEnd();
+}

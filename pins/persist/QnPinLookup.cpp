@@ -1,0 +1,153 @@
+#include "pins/persist/QnPinLookup.h"
+
+#include "pins/lists/QnPinList.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/persist/QnUnloadedPin.h"
+
+#include "host/classes/Properties.h"
+#include "host/system/SysUtils.h"
+
+#include <algorithm>
+
+std::string WithoutRootPart(const std::string& AName) {
+  const auto Dot = AName.find('.');
+  return Dot == std::string::npos ? AName : AName.substr(Dot + 1);
+}
+
+namespace {
+// A pin's path begins with its owner's name and a dot (after the root form), so a name that holds
+// no such part is not the pin's; this spares building the paths of most pins in a lookup.
+bool MayName(const std::string& APinName, TQnBasicPin* APin) {
+  TComponent* Owner = APin->GetOwner();
+  if (!Owner) return true;
+  const std::string& OwnerName = Owner->Name();
+  for (auto At = APinName.find(OwnerName); At != std::string::npos;
+       At = APinName.find(OwnerName, At + 1))
+    if (At + OwnerName.size() < APinName.size() && APinName[At + OwnerName.size()] == '.')
+      return true;
+  return false;
+}
+} // namespace
+
+// Each pin is asked for its name once: the name without the root form, and the root name, are
+// the parts of the full name after and before its first dot.
+TQnBasicPin* TQnBasicPinList::GetByIdentName(TComponent* ARoot, const std::string& APinName) const {
+  const std::string Shortened = WithoutRootPart(APinName);
+  TQnBasicPin* Found = nullptr;
+  ForEachListedPin(this, [&](TQnBasicPin* Pin) {
+    if (!MayName(APinName, Pin)) return true;
+    TComponent* Root = Pin->GetRoot();
+    const std::string Full = Pin->GetFullIdentName(true);
+    const auto Dot = Full.find('.');
+    const bool SameRootName =
+        ARoot && (Dot == std::string::npos ? std::string() : Full.substr(0, Dot)) == ARoot->Name();
+    bool Matches;
+    if (Root && ARoot && Root != ARoot) {
+      // A root of the same name is another instance of the form: its pins are not meant.
+      Matches = !SameRootName && Full == APinName;
+    } else {
+      Matches = ((!ARoot || SameRootName) && WithoutRootPart(Full) == APinName) ||
+                Full == APinName || Full == Shortened;
+    }
+    if (Matches) Found = Pin;
+    return !Matches;
+  });
+  return Found;
+}
+
+TQnBasicPin* TQnBasicPinList::GetByDisplayName(TComponent* ARoot,
+                                               const std::string& APinName) const {
+  TQnBasicPin* Found = nullptr;
+  ForEachListedPin(this, [&](TQnBasicPin* Pin) {
+    if (!MayName(APinName, Pin)) return true;
+    TComponent* Root = Pin->GetRoot();
+    if (Root && ARoot && Root != ARoot) return true;
+    const std::string Full = Pin->GetFullName(true);
+    if (Full != APinName && WithoutRootPart(Full) != APinName) return true;
+    Found = Pin;
+    return false;
+  });
+  return Found;
+}
+
+TQnBasicPin* TQnInternalPinList::GetByNameCreate(TComponent* ARoot, TQnPinType AType,
+                                                 const std::string& APinIdentName,
+                                                 const std::string& APinDisplayName,
+                                                 const std::string& ACreatedFrom) {
+  if (APinIdentName.empty()) return nullptr;
+  if (TQnBasicPin* Pin = GetByIdentName(ARoot, APinIdentName)) return Pin;
+  if (TQnBasicPin* Pin = GetByDisplayName(ARoot, APinDisplayName)) return Pin;
+  return New<TQnUnloadedPin>(ARoot, AType, APinIdentName, APinDisplayName, ACreatedFrom);
+}
+
+namespace {
+constexpr int MaxCollectDepth = 20;
+
+bool CollectFrom(TObject* AObject, std::string_view AClassName, TQnNamedPinList& AList,
+                 bool AIdentNames, const std::string& APrefix,
+                 std::vector<const TObject*>& AVisited, int ADepth) {
+  if (ADepth > MaxCollectDepth) return false;
+  if (auto* Component = ObjectAs<TComponent>(AObject); Component && Component->IsDestroying())
+    return true;
+  try {
+    for (const TPropInfo* Prop : GetPropList(AObject->ClassType())) {
+      if (Prop->Kind != TPropKind::pkClass) continue;
+      TObject* Value = std::get<TObject*>(Prop->Get(AObject));
+      if (!Value) continue;
+      const std::string Path = APrefix + Prop->Name;
+      if (auto* Pin = ObjectAs<TQnBasicPin>(Value); Pin && IsClassNamed(Pin, AClassName)) {
+        AList.push_back({Path, Pin});
+      } else if (auto* List = ObjectAs<TQnPinList>(Value)) {
+        for (int J = 0; J < List->Count(); ++J)
+          if (TQnBasicPin* Item = List->GetPin(J); Item && IsClassNamed(Item, AClassName))
+            AList.push_back(
+                {Path + (AIdentNames ? "._Pin" + IntToStr(J) : "." + List->GetPinName(J)), Item});
+      } else if (Value->InheritsFrom(&TPersistent::ClassInfo) &&
+                 !Value->InheritsFrom(&TComponent::ClassInfo) &&
+                 std::find(AVisited.begin(), AVisited.end(), Value) == AVisited.end()) {
+        // What a nested walk reports does not change this walk's result.
+        AVisited.push_back(Value);
+        CollectFrom(Value, AClassName, AList, AIdentNames, Path + ".", AVisited, ADepth + 1);
+      }
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool Accepts(TQnBasicPin* APin, TQnBasicPin* ACandidate, uint8_t AFlags) {
+  if (!(AFlags & lfCompatible)) return APin->CanConnectTo(ACandidate, true);
+  return APin->IsCompatible(ACandidate, true) &&
+         !((AFlags & lfNoDirectDepends) && APin->DirectDependsOn(ACandidate));
+}
+} // namespace
+
+bool CollectPins(TObject* AObject, std::string_view AClassName, TQnNamedPinList& AList,
+                 bool AIdentNames) {
+  std::vector<const TObject*> Visited;
+  return CollectFrom(AObject, AClassName, AList, AIdentNames, std::string(), Visited, 0);
+}
+
+bool CollectLinkablePins(TQnNamedPinList& AList, TComponent* AComponent, TQnBasicPin* APin,
+                         uint8_t AFlags, const std::string& APrefix,
+                         const std::string& ASeparator) {
+  bool Result = true;
+  TQnNamedPinList Found;
+  for (int I = 0; I < AComponent->ComponentCount(); ++I) {
+    TComponent* Owned = AComponent->Components(I);
+    Found.clear();
+    const bool Whole = CollectPins(Owned, "TQnPin", Found, AFlags & lfIdentNames);
+    for (const TQnNamedPin& Entry : Found) {
+      if (Entry.Pin->GetOwner() != Owned || !Accepts(APin, Entry.Pin, AFlags)) continue;
+      std::string Name = Owned->Name() + ASeparator + Entry.Name;
+      AList.push_back({APrefix.empty() ? Name : APrefix + ASeparator + Name, Entry.Pin});
+    }
+    if (!Whole) Result = false;
+    if (Owned->ComponentCount() > 0 &&
+        !CollectLinkablePins(AList, Owned, APin, AFlags, APrefix, ASeparator))
+      Result = false;
+  }
+  return Result;
+}

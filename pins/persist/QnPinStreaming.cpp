@@ -1,0 +1,160 @@
+// The connection properties of pins in the form stream: "Form" and "State" of every pin,
+// "SinkPins" of source pins, "SourcePin" and "StateConverter" of sink pins; and the placeholders
+// a pin takes over before it reads them.
+#include "pins/persist/QnLinkValues.h"
+#include "pins/persist/QnLoadSession.h"
+#include "pins/persist/QnPinLookup.h"
+#include "pins/links/QnPinPaths.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/state/QnStateDispatcher.h"
+#include "pins/persist/QnUnloadedPin.h"
+
+#include "host/system/Guid.h"
+
+void TQnBasicPin::ReadState(TReader* Reader) {
+  TQnLoadSession::Enter(Reader, this);
+  auto Section = WriteSection();
+  ResolvePlaceholders();
+  JoinStoredState(this, ReadStateValue(Reader));
+}
+
+void TQnBasicPin::WriteState(TWriter* Writer) {
+  auto Section = ReadSection();
+  WriteStateValue(Writer, this);
+}
+
+void TQnPin::DefineProperties(TFiler* Filer) {
+  TQnBasicPin::DefineProperties(Filer);
+  Filer->DefineProperty("Form", TReaderProc::Of<&TQnPin::ReadForm>(this),
+                        TWriterProc::Of<&TQnPin::WriteForm>(this), HasLinksToStore());
+  Filer->DefineProperty("State", TReaderProc::Of<&TQnPin::ReadState>(this),
+                        TWriterProc::Of<&TQnPin::WriteState>(this), HasStateToStore());
+}
+
+void TQnPin::ReadForm(TReader* Reader) {
+  TQnLoadSession::Enter(Reader, this);
+  std::string Name = Reader->ReadIdent();
+  auto Section = WriteSection();
+  FLoadFormName = std::move(Name);
+}
+
+void TQnPin::WriteForm(TWriter* Writer) {
+  TComponent* Root = RootComponent(FOwner);
+  Writer->WriteIdent(Root ? Root->Name() : std::string());
+}
+
+void TQnPin::ResolvePlaceholders() {
+  TQnBasicPinList* Placeholders = QnPlaceholderList();
+  if (!Placeholders) return;
+  try {
+    const std::string Name = GetFullName(true);
+    for (;;) {
+      TQnBasicPin* Found = Placeholders->GetByIdentName(GetRoot(), Name);
+      if (!Found) Found = Placeholders->GetByIdentName(GetRoot(), WithoutRootPart(Name));
+      auto* Placeholder = ObjectAs<TQnUnloadedPin>(Found);
+      if (!Placeholder) return;
+      Placeholder->PopulatePinAndDestroy(this);
+    }
+  } catch (...) {
+    // A link that cannot be handed over stays with its placeholder; the reader goes on.
+  }
+}
+
+void TQnSourcePin::DefineProperties(TFiler* Filer) {
+  TQnStreamPin::DefineProperties(Filer);
+  Filer->DefineProperty("SinkPins", TReaderProc::Of<&TQnSourcePin::ReadLinks>(this),
+                        TWriterProc::Of<&TQnSourcePin::WriteSinkPins>(this), HasSinkPinsToStore());
+}
+
+void TQnSourcePin::ReadLinks(TReader* Reader) {
+  TQnLoadSession::Enter(Reader, this);
+  auto Section = WriteSection();
+  ResolvePlaceholders();
+  Reader->ReadListBegin();
+  while (!Reader->EndOfList()) {
+    const TQnStoredPinRef Ref = ReadSinkPinRef(Reader);
+    TQnBasicPin* After = FindAfterPin(this, Ref);
+    ConnectSinkAfter(FindLinkedPin(this, ptSink, Ref.IdentName, Ref.DisplayName), After);
+  }
+  Reader->ReadListEnd();
+}
+
+void TQnSourcePin::WriteSinkPins(TWriter* Writer) {
+  auto Section = ReadSection();
+  Writer->WriteListBegin();
+  for (int I = 0; I < FSinkPins.Count(); ++I)
+    WriteSinkPinRef(Writer, FSinkPins[I]->RealPin, FSinkPins[I]->NotifyAfterPin);
+  Writer->WriteListEnd();
+}
+
+void TQnSinkPin::DefineProperties(TFiler* Filer) {
+  TQnStreamPin::DefineProperties(Filer);
+  Filer->DefineProperty("SourcePin", TReaderProc::Of<&TQnSinkPin::ReadLinks>(this),
+                        TWriterProc::Of<&TQnSinkPin::WriteSourcePin>(this), HasSourcePinToStore());
+  Filer->DefineProperty("StateConverter", TReaderProc::Of<&TQnSinkPin::ReadStateConverter>(this),
+                        TWriterProc::Of<&TQnSinkPin::WriteStateConverter>(this),
+                        HasStateConverter());
+}
+
+void TQnSinkPin::ReadLinks(TReader* Reader) {
+  TQnLoadSession::Enter(Reader, this);
+  auto Section = WriteSection();
+  ResolvePlaceholders();
+  const TQnStoredPinRef Ref = ReadSourcePinRef(Reader);
+  TQnBasicPin* After = FindAfterPin(this, Ref);
+  ConnectAfter(FindLinkedPin(this, ptSource, Ref.IdentName, Ref.DisplayName), After);
+}
+
+void TQnSinkPin::WriteSourcePin(TWriter* Writer) {
+  auto Section = ReadSection();
+  if (FRealSourcePin)
+    WriteSourcePinRef(Writer, FRealSourcePin, FRealSourcePin->GetNotifyAfterPin(this));
+}
+
+void TQnSinkPin::ReadStateConverter(TReader* Reader) {
+  TQnLoadSession::Enter(Reader, this);
+  auto Section = WriteSection();
+  ResolvePlaceholders();
+  Reader->ReadListBegin();
+  const std::string LinkName = ReadStateValue(Reader);
+  const TGUID InputID = StringToGUID(Reader->ReadString());
+  const TGUID OutputID = StringToGUID(Reader->ReadString());
+  Reader->ReadListEnd();
+  TQnFormatConverterClass ConverterClass = GetTypeConverterClass(InputID, OutputID);
+  if (!ConverterClass)
+    throw Exception("no format converter is registered from " + DataTypeText(InputID) + " to " +
+                    DataTypeText(OutputID));
+
+  TQnFormatConverter* Converter = TQnFormatConverter::Create(ConverterClass);
+  try {
+    if (!Converter->OutputPin()->ConnectAfter(this, nullptr))
+      throw Exception("the format converter from " + DataTypeText(InputID) + " to " +
+                      DataTypeText(OutputID) + " cannot feed " + GetFullName(true));
+  } catch (...) {
+    Free(Converter);
+    throw;
+  }
+  TQnLoadSession::TouchLink(TQnStateDispatcher::GetByName(LinkName, IsDesigning()));
+  TQnStateDispatcher* Link = TQnStateDispatcher::GetByNameCreate(this, LinkName, IsDesigning());
+  TQnSinkPin* Input = Converter->InputPin();
+  FDispatcher = Link;
+  Input->FDispatcher = Link;
+  Link->AddPin(Input, this);
+  Link->AdoptFormatConverter(Converter);
+  StateLinkJoined();
+}
+
+void TQnSinkPin::WriteStateConverter(TWriter* Writer) {
+  auto Section = ReadSection();
+  TQnFormatConverter* Converter =
+      FConnectionSourcePin ? ObjectAs<TQnFormatConverter>(FConnectionSourcePin->GetOwner())
+                           : nullptr;
+  if (!FDispatcher || !Converter) return;
+  Writer->WriteListBegin();
+  WriteStateValue(Writer, this);
+  Writer->WriteString(DataTypeText(Converter->InputPin()->GetDownStreamID()));
+  Writer->WriteString(DataTypeText(Converter->OutputPin()->GetPrimaryConnectionID()));
+  Writer->WriteListEnd();
+}

@@ -1,0 +1,214 @@
+#include "pins/persist/QnUnloadedPin.h"
+
+#include "pins/persist/QnLinkValues.h"
+#include "pins/persist/QnLoadSession.h"
+#include "pins/persist/QnPinLookup.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/unit/QnUnit.h"
+
+#include <vector>
+
+TQnUnloadedPin::TQnUnloadedPin(TComponent* ARoot, TQnPinType AType,
+                               const std::string& APinIdentName, const std::string& APinDisplayName,
+                               const std::string& ACreatedFrom)
+    : FDisplayName(APinDisplayName), FIdentName(APinIdentName), FType(AType),
+      FCreatedFrom(ACreatedFrom) {
+  if (ARoot) {
+    FDesignTime = ARoot->IsDesigning();
+    if (ARoot->Name() == GetRootName()) FRoot = ARoot;
+  }
+}
+
+void TQnUnloadedPin::AfterConstruction() {
+  TQnBasicPin::AfterConstruction();
+  {
+    TQnCriticalSectionGuard Registry(QnRegistrySection());
+    if (TQnBasicPinList* Placeholders = QnPlaceholderList()) Placeholders->Add(this);
+  }
+  TQnLoadSession::PlaceholderMade(this);
+}
+
+void TQnUnloadedPin::BeforeDestruction() {
+  {
+    auto Section = WriteSection();
+    FInRemove = true;
+  }
+  {
+    TQnCriticalSectionGuard Registry(QnRegistrySection());
+    if (TQnBasicPinList* Placeholders = QnPlaceholderList()) Placeholders->Extract(this);
+  }
+  TQnBasicPin::BeforeDestruction();
+}
+
+void TQnUnloadedPin::PinDestroying(TQnBasicPin* APin) {
+  auto Section = WriteSection();
+  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
+    if (FConnectedPins[I]->RealPin == APin) FConnectedPins.Delete(I);
+  // A recorded after-pin that goes is dropped too, so that no link is handed over with it.
+  for (int I = 0; I < FConnectedPins.Count(); ++I)
+    if (FConnectedPins[I]->NotifyAfterPin == APin) FConnectedPins[I]->NotifyAfterPin = nullptr;
+}
+
+void TQnUnloadedPin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
+  auto Section = WriteSection();
+  for (int I = 0; I < FConnectedPins.Count(); ++I) {
+    PQnPinEntry Record = FConnectedPins[I];
+    if (Record->NotifyAfterPin == OldPin) Record->NotifyAfterPin = NewPin;
+    if (Record->RealPin == OldPin) Record->RealPin = NewPin;
+  }
+}
+
+void TQnUnloadedPin::UnlinkPin(TQnBasicPin* APin, bool) {
+  auto Section = WriteSection();
+  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
+    if (FConnectedPins[I]->RealPin == APin) FConnectedPins.Delete(I);
+}
+
+void TQnUnloadedPin::LinkPin(TQnBasicPin* APin, TQnBasicPin* NotifyAfterPin) {
+  if (!APin) return;
+  auto Section = WriteSection();
+  if (FConnectedPins.GetItemByPin(APin)) return;
+  PQnPinEntry Record = FConnectedPins.Add();
+  Record->RealPin = APin;
+  Record->ConnectionPin = APin;
+  Record->NotifyAfterPin = NotifyAfterPin;
+}
+
+void TQnUnloadedPin::ReleaseIfUnused() {
+  {
+    auto Section = WriteSection();
+    if (FInRemove || FInEditor || FOwnedByList || FConnectedPins.Count() > 0) return;
+    FInRemove = true;
+  }
+  // Freeing takes the placeholder out of the placeholder list.
+  Free(this);
+}
+
+std::string TQnUnloadedPin::GetName() {
+  const auto Dot = FDisplayName.rfind('.');
+  return Dot == std::string::npos ? FDisplayName : FDisplayName.substr(Dot + 1);
+}
+
+std::string TQnUnloadedPin::GetFullName(bool IncludeRootForm) {
+  return IncludeRootForm ? FDisplayName : WithoutRootPart(FDisplayName);
+}
+
+std::string TQnUnloadedPin::GetFullIdentName(bool IncludeRootForm) {
+  return IncludeRootForm ? FIdentName : WithoutRootPart(FIdentName);
+}
+
+bool TQnUnloadedPin::IsConnected() {
+  auto Section = ReadSection();
+  return FConnectedPins.Count() > 0;
+}
+
+bool TQnUnloadedPin::IsConnectedTo(TQnBasicPin* APin) {
+  auto Section = ReadSection();
+  return APin && FConnectedPins.GetItemByPin(APin);
+}
+
+bool TQnUnloadedPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+  if (!OtherPin) return true;
+  {
+    auto Section = WriteSection();
+    if (FConnectedPins.GetItemByPin(OtherPin)) return true;
+  }
+  LinkPin(OtherPin, NotifyAfterPin);
+  if (auto* Source = ObjectAs<TQnSourcePin>(OtherPin)) {
+    Source->LinkPin(this, NotifyAfterPin);
+  } else if (auto* Sink = ObjectAs<TQnSinkPin>(OtherPin)) {
+    Sink->Disconnect();
+    auto SinkSection = Sink->WriteSection();
+    Sink->FRealSourcePin = this;
+    Sink->FIntRealSourcePin = this;
+  }
+  return true;
+}
+
+void TQnUnloadedPin::Disconnect() {
+  {
+    auto Section = WriteSection();
+    FConnectedPins.Clear();
+  }
+  TQnBasicPin::Disconnect();
+}
+
+bool TQnUnloadedPin::IsDesigning() {
+  return FDesignTime && !QnNeverDesigning();
+}
+
+bool TQnUnloadedPin::Claim() {
+  auto Section = WriteSection();
+  if (FInRemove) return false;
+  FInRemove = true;
+  return true;
+}
+
+void TQnUnloadedPin::PopulatePinAndDestroy(TQnBasicPin* APin) {
+  if (!APin || APin == this || !Claim()) return;
+  std::vector<TQnBasicPin*> Linked;
+  {
+    auto Section = ReadSection();
+    for (int I = 0; I < FConnectedPins.Count(); ++I)
+      Linked.push_back(FConnectedPins[I]->RealPin);
+  }
+  try {
+    // In the order the links were made, so that a source keeps the order of its sinks. Each
+    // linked pin is asked for again: handing one link over may drop others.
+    for (TQnBasicPin* Pin : Linked) {
+      TQnBasicPin* After;
+      {
+        auto Section = ReadSection();
+        PQnPinEntry Record = FConnectedPins.GetItemByPin(Pin);
+        if (!Record) continue;
+        After = Record->NotifyAfterPin;
+      }
+      TQnLoadSession::Touch(Pin);
+      // Stored after-pins are applied as when they are read: a source takes the position given.
+      if (auto* Source = ObjectAs<TQnSourcePin>(APin))
+        Source->ConnectSinkAfter(Pin, After);
+      else
+        APin->ConnectAfter(Pin, After);
+    }
+    std::string StateLink;
+    {
+      auto Section = ReadSection();
+      StateLink = FPendingStateLink;
+    }
+    if (!StateLink.empty()) JoinStoredState(APin, StateLink);
+  } catch (...) {
+    auto Section = WriteSection();
+    FInRemove = false;
+    throw;
+  }
+  ForEachRegisteredPin([this, APin](TQnBasicPin* Pin) { Pin->ReplacePin(this, APin); });
+  Free(this);
+}
+
+void TQnUnloadedPin::SetInEditor(bool Value) {
+  {
+    auto Section = WriteSection();
+    FInEditor = Value;
+  }
+  if (!Value) ReleaseIfUnused();
+}
+
+void TQnUnloadedPin::SetOwnedByList(bool Value) {
+  {
+    auto Section = WriteSection();
+    FOwnedByList = Value;
+  }
+  if (!Value) ReleaseIfUnused();
+}
+
+bool TQnUnloadedPin::OwnedByList() {
+  auto Section = ReadSection();
+  return FOwnedByList;
+}
+
+void TQnUnloadedPin::SetPendingStateLink(const std::string& Name) {
+  auto Section = WriteSection();
+  FPendingStateLink = Name;
+}

@@ -1,0 +1,310 @@
+#include "pins/state/QnStateDispatcher.h"
+
+#include "pins/links/QnBasicPin.h"
+#include "pins/core/QnCriticalSection.h"
+#include "pins/core/QnObservers.h"
+#include "pins/links/QnPin.h"
+#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
+#include "pins/unit/QnUnit.h"
+
+#include "host/system/SysUtils.h"
+
+namespace {
+// The link of that name in a registry; under the registry section.
+TQnStateDispatcher* FindInRegistry(const TQnStateLinkRegistry* Registry, const std::string& Name) {
+  if (Registry)
+    for (TQnStateDispatcher* Link : *Registry)
+      if (Link->Name() == Name) return Link;
+  return nullptr;
+}
+
+// The first free name of a form; under the registry section.
+std::string UniqueNameIn(const TQnStateLinkRegistry* Registry, const std::string& FormName) {
+  for (int N = 1;; ++N) {
+    std::string Candidate = FormName + "Link" + IntToStr(N);
+    if (!FindInRegistry(Registry, Candidate)) return Candidate;
+  }
+}
+
+bool IsDesignedForm(TComponent* OwnerForm) {
+  return OwnerForm && OwnerForm->IsDesigning();
+}
+} // namespace
+
+TQnStateDispatcher::TQnStateDispatcher(TComponent* OwnerForm) {
+  const bool DesignTime = IsDesignedForm(OwnerForm);
+  auto Section = WriteSection();
+  // The name is chosen and taken in one step, so that two links made at once on two threads
+  // never share it.
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime);
+  FName = UniqueNameIn(Links, OwnerForm ? OwnerForm->Name() : std::string());
+  if (Links) Links->Add(this);
+}
+
+TQnStateDispatcher::TQnStateDispatcher(const std::string& Name, bool DesignTime) {
+  auto Section = WriteSection();
+  FName = Name;
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Add(this);
+}
+
+TQnStateDispatcher::~TQnStateDispatcher() {
+  auto Section = WriteSection();
+  {
+    TQnCriticalSectionGuard Registry(QnRegistrySection());
+    for (bool DesignTime : {true, false})
+      if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Remove(this);
+  }
+  FFormatConverters.Clear();
+}
+
+void TQnStateDispatcher::BeforeDestruction() {
+  QnObservers::BeforeDestroyDispatcher(this, false);
+  TQnPinObject::BeforeDestruction();
+}
+
+TQnStateDispatcher* TQnStateDispatcher::GetByName(const std::string& Name, bool DesignTime) {
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  return FindInRegistry(QnStateLinkRegistry(DesignTime), Name);
+}
+
+TQnStateDispatcher* TQnStateDispatcher::GetByNameCreate(TQnBasicPin* APin, const std::string& Name,
+                                                        bool DesignTime) {
+  // The registry section is left before the pin makes the link.
+  if (TQnStateDispatcher* Link = GetByName(Name, DesignTime)) return Link;
+  return APin->CreateNamedStateDispatcher(Name, DesignTime);
+}
+
+std::string TQnStateDispatcher::GetUniqueName(TComponent* OwnerForm) {
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  return UniqueNameIn(QnStateLinkRegistry(IsDesignedForm(OwnerForm)),
+                      OwnerForm ? OwnerForm->Name() : std::string());
+}
+
+bool TQnStateDispatcher::IsUniqueName(const std::string& Name, bool DesignTime) {
+  return !GetByName(Name, DesignTime);
+}
+
+std::string TQnStateDispatcher::Name() const {
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  return FName;
+}
+
+void TQnStateDispatcher::SetName(const std::string& Value) {
+  // Under the registry section, which every look-up by name holds while it compares names.
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  FName = Value;
+}
+
+void TQnStateDispatcher::PinDestroying(TQnBasicPin* APin) {
+  auto Section = WriteSection();
+  DropAfterPin(APin);
+}
+
+void TQnStateDispatcher::DropAfterPin(TQnBasicPin* APin) {
+  for (int I = 0; I < FPins.Count(); ++I)
+    if (FPins[I].AfterPin == APin) FPins[I].AfterPin = nullptr;
+}
+
+void TQnStateDispatcher::SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) {
+  auto Section = WriteSection();
+  for (const TQnDispatcherPinStorage& Named : FPins)
+    if (Named.RealPin->GetFullName(false) == AfterPinName ||
+        Named.RealPin->GetFullName(true) == AfterPinName) {
+      if (TQnDispatcherPinStorage* Record = FindRecord(APin)) Record->AfterPin = Named.RealPin;
+      return;
+    }
+}
+
+std::string TQnStateDispatcher::GetAfterPinDisplayName(TQnPin* APin) {
+  auto Section = ReadSection();
+  const TQnDispatcherPinStorage* Record = FindRecord(APin);
+  return Record && Record->AfterPin ? Record->AfterPin->GetFullName(true) : std::string();
+}
+
+int TQnStateDispatcher::GetPinCount() {
+  auto Section = ReadSection();
+  return FPins.Count();
+}
+
+TQnBasicPin* TQnStateDispatcher::GetPin(int Index) {
+  auto Section = ReadSection();
+  return FPins[Index].RealPin;
+}
+
+TQnBasicPin* TQnStateDispatcher::GetConnectionPin(int Index) {
+  auto Section = ReadSection();
+  return FPins[Index].DConnectionPin;
+}
+
+TQnBasicPin* TQnStateDispatcher::GetAfterPin(int Index) {
+  auto Section = ReadSection();
+  return FPins[Index].AfterPin;
+}
+
+void TQnStateDispatcher::AddPin(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin) {
+  AddPinAfter(AConnectionPin, ARealPin, nullptr);
+}
+
+void TQnStateDispatcher::AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin,
+                                     TQnBasicPin* NotifyAfterPin) {
+  {
+    auto Section = WriteSection();
+    if (FindRecord(AConnectionPin)) return;
+    // Only a member can be an after-pin, so that no record keeps naming a pin that is gone.
+    if (NotifyAfterPin && !FindRecord(NotifyAfterPin)) NotifyAfterPin = nullptr;
+    FPins.Add({AConnectionPin, ARealPin, NotifyAfterPin});
+  }
+  QnObservers::DispatcherChanged(this);
+}
+
+void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
+  bool Empty;
+  {
+    auto Section = WriteSection();
+    TQnBasicPin* After = nullptr;
+    for (int I = 0; I < FPins.Count(); ++I)
+      if (FPins[I].RealPin == APin) {
+        After = FPins[I].AfterPin;
+        ReleaseRecord(I);
+        // The pin is no member any more, so it is nobody's after-pin either.
+        DropAfterPin(APin);
+        break;
+      }
+    for (int I = 0; I < FPins.Count(); ++I)
+      if (FPins[I].AfterPin == After) {
+        FPins[I].AfterPin = nullptr;
+        break;
+      }
+    // A link of one member links nothing: that member is released too.
+    if (FPins.Count() == 1) ReleaseRecord(0);
+    QnObservers::DispatcherChanged(this);
+    Empty = FPins.Empty();
+  }
+  // The section is gone before the link is: the caller must not touch the link any more.
+  if (Empty) Free(this);
+}
+
+void TQnStateDispatcher::ReleaseRecord(int Index) {
+  const TQnDispatcherPinStorage Record = FPins.Extract(Index);
+  Record.RealPin->FDispatcher = nullptr;
+  Record.DConnectionPin->FDispatcher = nullptr;
+}
+
+void TQnStateDispatcher::DisconnectAll() {
+  for (;;) {
+    TQnBasicPin* First;
+    int Count;
+    {
+      auto Section = ReadSection();
+      Count = FPins.Count();
+      if (Count == 0) return;
+      First = FPins[0].RealPin;
+    }
+    // No section of the link is held while the member leaves, since leaving takes the member's
+    // own sections before the link's.
+    First->Disconnect();
+    // With one or two members that was the last: the link has dissolved and freed itself.
+    if (Count <= 2) return;
+    // A member that did not leave would be asked again for ever.
+    if (GetPinCount() >= Count) return;
+  }
+}
+
+bool TQnStateDispatcher::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin, bool) {
+  if (!NotifyAfterPin) return true;
+  auto Section = ReadSection();
+  // A chain longer than the member count runs in a cycle (stored forms can make one), which no
+  // position can satisfy.
+  TQnBasicPin* After = NotifyAfterPin;
+  for (int Step = 0;; ++Step) {
+    if (OtherPin == After) return false;
+    const TQnDispatcherPinStorage* Record = FindRecord(After);
+    if (!Record) return false;
+    if (!Record->AfterPin) return true;
+    if (Step >= FPins.Count()) return false;
+    After = Record->AfterPin;
+  }
+}
+
+bool TQnStateDispatcher::IsConnectedTo(TQnBasicPin* APin) {
+  auto Section = ReadSection();
+  return FindRecord(APin) != nullptr;
+}
+
+bool TQnStateDispatcher::IsCrosForm() {
+  auto Section = ReadSection();
+  if (FPins.Count() < 2) return false;
+  const std::string First = FPins[0].RealPin->GetRootName();
+  for (int I = 1; I < FPins.Count(); ++I)
+    if (FPins[I].RealPin->GetRootName() != First) return true;
+  return false;
+}
+
+bool TQnStateDispatcher::ConnectedToForm(TComponent* OwnerComponent) {
+  if (!OwnerComponent) return false;
+  auto Section = WriteSection();
+  for (const TQnDispatcherPinStorage& Record : FPins)
+    if (Record.RealPin->GetRootName() == OwnerComponent->Name()) return true;
+  return false;
+}
+
+TQnBasicPin* TQnStateDispatcher::GetAfterPinOf(TQnBasicPin* APin) {
+  auto Section = ReadSection();
+  const TQnDispatcherPinStorage* Record = FindRecord(APin);
+  return Record ? Record->AfterPin : nullptr;
+}
+
+void TQnStateDispatcher::SendStateTo(TQnBasicPin* APin) {
+  auto Section = WriteSection();
+  // Each sender gets a plain operation of its own: it carries no value, and a sender that sees
+  // nsNewLink sends its current value instead.
+  auto SendFrom = [APin](TQnBasicPin* Sender) {
+    TIntfRef<IQnNotifyOperation> Operation(New<TQnNotifyOperation>());
+    Sender->NotifyState(Operation.Get(), nsNewLink, Sender == APin ? nullptr : APin);
+  };
+  for (const TQnDispatcherPinStorage& Record : FPins)
+    if (ObjectAs<TQnSourcePin>(Record.RealPin)) {
+      SendFrom(Record.RealPin);
+      return;
+    }
+  // Members may leave while they send; the count is asked again each time.
+  for (int I = 0; I < FPins.Count(); ++I)
+    if (TQnBasicPin* Member = FPins[I].RealPin; !ObjectAs<TQnSinkPin>(Member)) SendFrom(Member);
+}
+
+void TQnStateDispatcher::AdoptFormatConverter(TQnFormatConverter* AConverter) {
+  auto Section = WriteSection();
+  FFormatConverters.Add(AConverter);
+}
+
+void TQnStateDispatcher::ClearSavedForms() {
+  auto Section = WriteSection();
+  FSavedForms.Clear();
+  FCountSaved = 0;
+}
+
+void TQnStateDispatcher::MarkFormSaved(TComponent* AForm) {
+  auto Section = WriteSection();
+  if (!FSavedForms.Contains(AForm)) FSavedForms.Add(AForm);
+  ++FCountSaved;
+}
+
+bool TQnStateDispatcher::IsFormSaved(TComponent* AForm) {
+  auto Section = ReadSection();
+  return FSavedForms.Contains(AForm);
+}
+
+int TQnStateDispatcher::CountSaved() {
+  auto Section = ReadSection();
+  return FCountSaved;
+}
+
+TQnDispatcherPinStorage* TQnStateDispatcher::FindRecord(TQnBasicPin* APin) {
+  for (int I = 0; I < FPins.Count(); ++I)
+    if (FPins[I].RealPin == APin) return &FPins[I];
+  return nullptr;
+}
