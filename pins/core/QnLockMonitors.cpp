@@ -1,7 +1,33 @@
 #include "pins/core/QnLockMonitors.h"
 
 #include "pins/core/QnCriticalSection.h"
-#include "pins/unit/QnUnit.h"
+
+namespace {
+// Atomic so that a late reader on another thread sees either the object or null.
+std::atomic<TQnCriticalSection*> GMonitorSection{nullptr};
+std::atomic<TQnLockMonitorList*> GLockMonitorList{nullptr};
+} // namespace
+
+void CreateQnLockMonitors() {
+  GMonitorSection.store(new TQnCriticalSection);
+  GLockMonitorList.store(new TQnLockMonitorList);
+}
+
+void FreeQnLockMonitors() {
+  {
+    TQnCriticalSectionGuard Guard(GMonitorSection.load());
+    delete GLockMonitorList.exchange(nullptr);
+  }
+  delete GMonitorSection.exchange(nullptr);
+}
+
+TQnCriticalSection* QnMonitorSection() {
+  return GMonitorSection.load(std::memory_order_acquire);
+}
+
+TQnLockMonitorList* QnLockMonitorList() {
+  return GLockMonitorList.load(std::memory_order_acquire);
+}
 
 void RegisterLockMonitor(IQnLockMonitor* AMonitor) {
   if (!AMonitor) return;

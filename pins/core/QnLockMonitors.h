@@ -37,6 +37,14 @@ struct IQnLockMonitor : IInterface {
 
 // The process-wide list of monitors, guarded by the monitor section (both made by the unit start).
 class TQnLockMonitorList : public TList<TIntfRef<IQnLockMonitor>> {};
+class TQnCriticalSection;
+
+// The monitor section and the monitor list: made by the framework's start, freed by its end (the
+// list first, under the section, so that an event being sent finishes), null outside that span.
+void CreateQnLockMonitors();
+void FreeQnLockMonitors();
+TQnCriticalSection* QnMonitorSection();
+TQnLockMonitorList* QnLockMonitorList();
 
 // Adding and removing monitors, and raising and lowering the active-monitor counter. No-ops
 // before the unit start and after the unit end.

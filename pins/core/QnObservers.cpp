@@ -1,6 +1,21 @@
 #include "pins/core/QnObservers.h"
 
-#include "pins/unit/QnUnit.h"
+namespace {
+// Atomic so that a late sender on another thread sees either the list or null.
+std::atomic<TQnPinObserverList*> GPinObserverList{nullptr};
+} // namespace
+
+void CreateQnPinObserverList() {
+  GPinObserverList.store(new TQnPinObserverList);
+}
+
+void FreeQnPinObserverList() {
+  delete GPinObserverList.exchange(nullptr);
+}
+
+TQnPinObserverList* QnPinObserverList() {
+  return GPinObserverList.load(std::memory_order_acquire);
+}
 
 void TQnPinObserverList::Add(IQnPinObserver* AObserver) {
   std::lock_guard Guard(FSection);

@@ -48,6 +48,12 @@ private:
   std::atomic<int> FCount{0}; // mirrors FItems.Count(), so that an empty list costs no section
 };
 
+// The observer list: made by the framework's start, freed by its end, null outside that span
+// (events sent then reach nobody).
+void CreateQnPinObserverList();
+void FreeQnPinObserverList();
+TQnPinObserverList* QnPinObserverList();
+
 // No-ops before the unit start and after the unit end.
 void RegisterPinObserver(IQnPinObserver* AObserver);
 void UnregisterPinObserver(IQnPinObserver* AObserver);

@@ -1,7 +1,6 @@
 #include "pins/links/QnPinRegistry.h"
 
 #include "pins/core/QnCriticalSection.h"
-#include "pins/unit/QnUnit.h"
 
 #include <atomic>
 #include <thread>
@@ -41,11 +40,24 @@ int TQnBasicPinList::Remove(TQnBasicPin* APin) {
 }
 
 namespace {
+std::atomic<TQnCriticalSection*> GRegistrySection{nullptr};
 std::atomic<TQnInternalPinList*> GPinRegistry{nullptr};
 std::atomic<TQnBasicPinList*> GPlaceholderList{nullptr};
 std::atomic<TQnStateLinkRegistry*> GDesignTimeLinks{nullptr};
 std::atomic<TQnStateLinkRegistry*> GRunTimeLinks{nullptr};
 } // namespace
+
+TQnCriticalSection* QnRegistrySection() {
+  return GRegistrySection.load(std::memory_order_acquire);
+}
+
+void CreateQnRegistrySection() {
+  GRegistrySection.store(new TQnCriticalSection);
+}
+
+void FreeQnRegistrySection() {
+  delete GRegistrySection.exchange(nullptr);
+}
 
 TQnInternalPinList* QnPinRegistry() {
   return GPinRegistry.load(std::memory_order_acquire);

@@ -62,7 +62,15 @@ public:
 };
 QN_DEFINE_CLASS(TQnInternalPinList, TQnBasicPinList);
 
+class TQnCriticalSection;
+
 // Each is made by the framework's start and freed by its end, and is null outside that span.
+// The registry section serialises the pin registry, the state link registries and the
+// placeholder list; it is made first and freed last.
+TQnCriticalSection* QnRegistrySection();
+void CreateQnRegistrySection();
+void FreeQnRegistrySection();
+
 // The pin registry does not own its pins.
 TQnInternalPinList* QnPinRegistry();
 void CreateQnPinRegistry();

@@ -2,10 +2,10 @@
 
 #include "pins/links/QnFormatConverter.h"
 #include "pins/lists/QnPinList.h"
+#include "pins/core/QnCriticalSection.h"
 #include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/state/QnStateDispatcher.h"
-#include "pins/unit/QnUnit.h"
 #include "pins/persist/QnUnloadedPin.h"
 
 #include "host/classes/Writer.h"

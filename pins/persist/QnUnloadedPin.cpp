@@ -3,10 +3,10 @@
 #include "pins/persist/QnLinkValues.h"
 #include "pins/persist/QnLoadSession.h"
 #include "pins/persist/QnPinLookup.h"
+#include "pins/core/QnCriticalSection.h"
 #include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
-#include "pins/unit/QnUnit.h"
 
 #include <vector>
 

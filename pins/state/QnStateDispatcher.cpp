@@ -7,7 +7,6 @@
 #include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
-#include "pins/unit/QnUnit.h"
 
 #include "host/system/SysUtils.h"
 

@@ -4,6 +4,7 @@
 #include "pins/core/QnLockMonitors.h"
 #include "pins/core/QnObjectList.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnPinRegistry.h"
 #include "pins/unit/QnUnit.h"
 
 #include <gtest/gtest.h>
