@@ -1,13 +1,12 @@
 #include "pins/links/QnBasicPin.h"
 
-#include "pins/links/QnFormatConverter.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPinPaths.h"
 #include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
-#include "pins/state/QnStatePin.h"
 
 #include "host/system/Exceptions.h"
 
@@ -22,15 +21,6 @@ void SetQnNeverDesigning(bool Value) {
 }
 bool QnNeverDesigning() {
   return GNeverDesigning.load(std::memory_order_relaxed);
-}
-
-bool IsStatePin(const TObject* APin) {
-  return APin && APin->InheritsFrom(&TQnStatePin::ClassInfo);
-}
-
-// Placeholders come with deferred link resolution; until then they are known by their class name.
-bool IsUnloadedPin(const TObject* APin) {
-  return IsClassNamed(APin, "TQnUnloadedPin");
 }
 
 bool IsFormatConverterPin(TQnBasicPin* APin) {

@@ -18,19 +18,20 @@ class TQnBasicPinList;
 class TQnFormatConverter;
 class TReader;
 class TWriter;
-class TQnPinList;
+class TQnPinCollection;
 class TQnStateDispatcher;
 
 enum TQnPinType : uint8_t { ptSource, ptSink, ptState, ptEvent, ptDispatcher };
+
+// The framework's own kinds of pin that other parts of it define: state pins, and placeholders
+// that stand for pins not loaded yet. Every other pin is plain.
+enum TQnPinKind : uint8_t { pkPlain, pkState, pkPlaceholder };
 
 // The design switch: while it is set, every pin answers IsDesigning false. Nothing in the
 // framework sets it.
 void SetQnNeverDesigning(bool Value);
 bool QnNeverDesigning();
 
-// Class tests for pin classes that other parts of the framework define.
-bool IsStatePin(const TObject* APin);
-bool IsUnloadedPin(const TObject* APin);
 // Whether the pin belongs to a format converter, for which the design-mode test is skipped.
 bool IsFormatConverterPin(TQnBasicPin* APin);
 
@@ -133,6 +134,12 @@ public:
                                       TQnBasicPin* TargetPin);
   // Called when the pin has joined a state link.
   virtual void StateLinkJoined() {}
+  // Which of the framework's kinds this pin is.
+  virtual TQnPinKind GetPinKind() const { return pkPlain; }
+  // For a placeholder: set by a pin list that holds it as an entry, so that it is never released.
+  virtual void SetOwnedByList(bool) {}
+  // For a placeholder: hands its links over to APin and frees itself.
+  virtual void PopulatePinAndDestroy(TQnBasicPin*) {}
   // 0 when the pin takes the data type (it implements that stream interface).
   virtual int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) {
     return QueryInterface(DataTypeID, Intf);
@@ -148,12 +155,12 @@ public:
   bool AcceptsDataType(const TGUID& DataTypeID);
 
   TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
-  TQnPinList* OwnerPinList() const { return FOwnerPinList; }
+  TQnPinCollection* OwnerPinList() const { return FOwnerPinList; }
   TObject* CustomData() const { return FCustomData; }
   void SetCustomData(TObject* Value) { FCustomData = Value; }
 
 protected:
-  TQnPinList* FOwnerPinList = nullptr;
+  TQnPinCollection* FOwnerPinList = nullptr;
   TObject* FCustomData = nullptr;
   std::string FLoadFormName;
   TIntfRef<IQnDestroyLock> FDestroyLock;
@@ -164,3 +171,12 @@ private:
   int32_t FRegistryVisits = 0;
 };
 QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);
+
+// Whether APin is a state pin (false for null).
+inline bool IsStatePin(const TQnBasicPin* APin) {
+  return APin && APin->GetPinKind() == pkState;
+}
+// Whether APin is a placeholder (false for null).
+inline bool IsUnloadedPin(const TQnBasicPin* APin) {
+  return APin && APin->GetPinKind() == pkPlaceholder;
+}

@@ -1,8 +1,7 @@
 #include "pins/links/QnPin.h"
 
 #include "pins/links/QnFormatConverter.h"
-#include "pins/lists/QnPinList.h"
-#include "pins/persist/QnPinLookup.h"
+#include "pins/links/QnPinCollection.h"
 #include "pins/links/QnPinPaths.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
@@ -49,14 +48,14 @@ std::string TQnPin::GetRootName() {
 
 std::string TQnPin::Path(bool Ident, bool IncludeRootForm) {
   if (!FOwner) return "(No owner)";
-  TQnPinList* List;
+  TQnPinCollection* List;
   {
     auto Section = ReadSection();
     List = FOwnerPinList;
   }
   std::string Result = FOwner->Name() + ".";
   if (List) {
-    Result += FindPropertyPath(FOwner, "TQnPinList", List);
+    Result += FindPropertyPath(FOwner, "TQnPinList", dynamic_cast<const TObject*>(List));
     const int Index = List->IndexOf(this);
     if (Index >= 0) Result += Ident ? "._Pin" + IntToStr(Index) : "." + List->GetPinName(Index);
   } else {

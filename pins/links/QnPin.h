@@ -3,8 +3,8 @@
 // in data type negotiation.
 #pragma once
 
-#include "pins/links/QnBasicPin.h"
 #include "pins/core/QnObjectList.h"
+#include "pins/links/QnBasicPin.h"
 
 #include <atomic>
 

@@ -1,12 +1,17 @@
 #include "pins/links/QnPinPaths.h"
 
 #include "pins/links/QnBasicPin.h"
-#include "pins/lists/QnPinList.h"
+#include "pins/links/QnPinCollection.h"
 
 #include "host/classes/Properties.h"
 
 #include <algorithm>
 #include <vector>
+
+std::string WithoutRootPart(const std::string& AName) {
+  const auto Dot = AName.find('.');
+  return Dot == std::string::npos ? AName : AName.substr(Dot + 1);
+}
 
 TComponent* RootComponent(TComponent* AComponent) {
   // The host's application object and forms come with the form classes; until then they are
@@ -37,8 +42,7 @@ bool SearchProperties(TObject* AObject, std::string_view AClassFilter, const TOb
       AResult = APrefix + Prop->Name;
       return true;
     }
-    if (IsClassNamed(Value, "TQnPinList")) {
-      auto* List = static_cast<TQnPinList*>(Value);
+    if (auto* List = dynamic_cast<TQnPinCollection*>(Value)) {
       for (int J = 0; J < List->Count(); ++J) {
         TQnBasicPin* Pin = List->GetPin(J);
         if (IsClassNamed(Pin, AClassFilter) && Pin == ATarget) {

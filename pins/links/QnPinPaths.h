@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The name with its first dot-separated part (the root form) and that dot removed; a name without
+// a dot is returned whole.
+std::string WithoutRootPart(const std::string& AName);
+
 // The component whose name begins every pin path: a component without owner, one owned by the
 // application object, or a form is its own root; any other has its owner's root. Null for null.
 TComponent* RootComponent(TComponent* AComponent);

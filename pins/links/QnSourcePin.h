@@ -4,9 +4,9 @@
 // function sources that let a sink refuse a link that would close a loop.
 #pragma once
 
+#include "pins/core/QnReentryMark.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPin.h"
-#include "pins/core/QnReentryMark.h"
 #include "pins/links/QnSinkPinLists.h"
 
 // What a data type negotiation found: the data type (null when nothing fits), and the converter

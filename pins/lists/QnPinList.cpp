@@ -1,10 +1,9 @@
 #include "pins/lists/QnPinList.h"
 
-#include "pins/links/QnBasicPin.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/QnPinPaths.h"
-#include "pins/persist/QnUnloadedPin.h"
 
 #include "host/system/SysUtils.h"
 
@@ -94,7 +93,7 @@ void TQnPinList::AddNamed(TQnBasicPin* Item, const std::string& Name) {
         if (IsUnloadedPin(FPinsList[I].Pin)) Taken = I;
     if (Taken >= 0) {
       // The new pin takes the place of the first placeholder, whatever its name, and its links.
-      auto* Placeholder = static_cast<TQnUnloadedPin*>(FPinsList[Taken].Pin);
+      TQnBasicPin* Placeholder = FPinsList[Taken].Pin;
       FPinsList[Taken] = {Name, Item};
       --FUnloadedCount;
       try {
@@ -127,9 +126,8 @@ void TQnPinList::InsertNamed(int Index, TQnBasicPin* Item, const std::string& Na
 }
 
 bool TQnPinList::CountPlaceholder(TQnBasicPin* Item) {
-  auto* Placeholder = ObjectAs<TQnUnloadedPin>(Item);
-  if (!Placeholder) return false;
-  Placeholder->SetOwnedByList(true);
+  if (!IsUnloadedPin(Item)) return false;
+  Item->SetOwnedByList(true);
   ++FUnloadedCount;
   return true;
 }
@@ -176,7 +174,7 @@ void TQnPinList::RemoveEntry(int Index, bool DestroyPin) {
   if (!IsPlaceholder) return;
   --FUnloadedCount;
   // Out of the list, a placeholder nobody needs goes.
-  static_cast<TQnUnloadedPin*>(Pin)->SetOwnedByList(false);
+  Pin->SetOwnedByList(false);
 }
 
 void TQnPinList::Swap(int Index1, int Index2) {
@@ -197,10 +195,9 @@ int TQnPinList::IndexOf(TQnBasicPin* Item) {
 void TQnPinList::Clear() {
   auto Section = WriteSection();
   // Noted before the real pins go.
-  std::vector<TQnUnloadedPin*> Placeholders;
+  std::vector<TQnBasicPin*> Placeholders;
   for (const TQnPinListEntry& Entry : FPinsList)
-    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Entry.Pin))
-      Placeholders.push_back(Placeholder);
+    if (IsUnloadedPin(Entry.Pin)) Placeholders.push_back(Entry.Pin);
   if (FPinsOwner) {
     TFlagScope Unloading(FInUnload);
     // Every real pin goes, wherever it stands; placeholders are left to the placeholder list.
@@ -217,7 +214,7 @@ void TQnPinList::Clear() {
   FUnloadedCount = 0;
   LastIndicatedCount = -1;
   // Out of the list, placeholders nobody needs go.
-  for (TQnUnloadedPin* Placeholder : Placeholders)
+  for (TQnBasicPin* Placeholder : Placeholders)
     Placeholder->SetOwnedByList(false);
   QnObservers::PinListChanged(this);
 }

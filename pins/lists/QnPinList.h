@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pins/core/QnObject.h"
+#include "pins/links/QnPinCollection.h"
 
 #include "host/classes/Component.h"
 #include "host/classes/Properties.h"
@@ -16,7 +17,7 @@ class TQnBasicPin;
 class TQnPin;
 enum TQnPinType : uint8_t;
 
-class TQnPinList : public TQnObject {
+class TQnPinList : public TQnObject, public TQnPinCollection {
   QN_CLASS(TQnPinList)
 public:
   // A list of AOwner's; IsPinsOwner: the list destroys the pins it holds.
@@ -40,7 +41,7 @@ public:
   virtual bool HasPinsToStore();
 
   // The number of pins, placeholders not counted.
-  int Count();
+  int Count() override;
   // The property path of the list inside its owner ("InputPins"); empty without owner.
   std::string Name();
   TComponent* Owner() const { return FOwner; }
@@ -57,15 +58,15 @@ public:
   void Remove(TQnBasicPin* Item);
   void Swap(int Index1, int Index2);
   // The first raw position holding the pin, or -1.
-  int IndexOf(TQnBasicPin* Item);
+  int IndexOf(TQnBasicPin* Item) override;
   void Clear();
   // Names the first position of the pin; nothing when the pin is not in the list.
   void SetPinName(TQnPin* Pin, const std::string& Name);
 
   // The pin at a raw position.
-  TQnBasicPin* GetPin(int Index);
+  TQnBasicPin* GetPin(int Index) override;
   // The stored name of a position, or "Pin [" Index "]" when none is stored.
-  std::string GetPinName(int Index);
+  std::string GetPinName(int Index) override;
   // Stores a name for a position; the default name of the position is stored as no name.
   void SetPinNameAt(int Index, const std::string& Name);
   TComponent* GetRoot();

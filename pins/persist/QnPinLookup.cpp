@@ -1,19 +1,14 @@
 #include "pins/persist/QnPinLookup.h"
 
-#include "pins/lists/QnPinList.h"
 #include "pins/links/QnPinPaths.h"
 #include "pins/links/QnPinRegistry.h"
+#include "pins/lists/QnPinList.h"
 #include "pins/persist/QnUnloadedPin.h"
 
 #include "host/classes/Properties.h"
 #include "host/system/SysUtils.h"
 
 #include <algorithm>
-
-std::string WithoutRootPart(const std::string& AName) {
-  const auto Dot = AName.find('.');
-  return Dot == std::string::npos ? AName : AName.substr(Dot + 1);
-}
 
 namespace {
 // A pin's path begins with its owner's name and a dot (after the root form), so a name that holds

@@ -19,10 +19,6 @@ struct TQnNamedPin {
 };
 using TQnNamedPinList = std::vector<TQnNamedPin>;
 
-// The name with its first dot-separated part (the root form) and that dot removed; a name without
-// a dot is returned whole.
-std::string WithoutRootPart(const std::string& AName);
-
 // Adds (path, pin) for every pin of AObject whose class is, or derives from, the class named
 // AClassName: published pins under their property paths, nested persistent objects walked once
 // each down to 20 levels, pins of pin lists as List._PinN (AIdentNames) or List.<item name>.

@@ -2,6 +2,7 @@
 
 #include "pins/persist/QnLinkValues.h"
 #include "pins/persist/QnLoadSession.h"
+#include "pins/links/QnPinPaths.h"
 #include "pins/persist/QnPinLookup.h"
 #include "pins/core/QnCriticalSection.h"
 #include "pins/links/QnPinRegistry.h"

@@ -30,6 +30,7 @@ public:
     return true;
   }
   TQnPinType GetPinType() override { return FType; }
+  TQnPinKind GetPinKind() const override { return pkPlaceholder; }
   std::string GetName() override;
   std::string GetFullName(bool IncludeRootForm) override;
   std::string GetFullIdentName(bool IncludeRootForm) override;
@@ -53,10 +54,10 @@ public:
 
   // Hands every recorded link to APin, in the order they were made, makes the pins that named the
   // placeholder as their notify-after pin name APin, and frees the placeholder.
-  void PopulatePinAndDestroy(TQnBasicPin* APin);
+  void PopulatePinAndDestroy(TQnBasicPin* APin) override;
   void SetInEditor(bool Value);
   // Set by a pin list that holds the placeholder as an entry; such a placeholder is never released.
-  void SetOwnedByList(bool Value);
+  void SetOwnedByList(bool Value) override;
   bool OwnedByList();
   // A state link that the pin taking the placeholder's place joins (a stored pin list position
   // beyond the list's pins).

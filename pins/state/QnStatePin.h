@@ -12,6 +12,8 @@ class TQnStatePin : public TQnPin {
 public:
   using TQnPin::TQnPin;
 
+  TQnPinKind GetPinKind() const override { return pkState; }
+
   // Joining a source takes its data type; joining any other pin offers this pin's own type,
   // reaching a sink through a converter when it takes none of them.
   bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
