@@ -1,35 +1,32 @@
-// The pin framework: components expose typed pins, pins are linked directly, through format
-// converters or in state links, links are stored with the form and restored by name, and every
-// value a source sends reaches each linked sink.
+// The pin framework for component writers. A component with an integer input that sends twice
+// each value it receives out of an integer output (the typed pins come from stdtypes/QnStdTypes.h):
+//
+//   class TDoubler : public TComponent {
+//   public:
+//     explicit TDoubler(TComponent* AOwner) : TComponent(AOwner),
+//         FOutput(New<TQnIntegerSourcePin>(this)), FInput(New<TQnIntegerSinkPin>(this,
+//             TQnIntegerChangeEvent::Of<&TDoubler::Changed>(this), nullptr)) {}
+//     ~TDoubler() override { Free(FInput); Free(FOutput); }
+//     void Changed(TQnPin*, int32_t AValue) { FOutput->SetValue(2 * AValue); }
+//     TQnIntegerSourcePin* FOutput;
+//     TQnIntegerSinkPin* FInput;
+//   };
+//
+// Other->FInput->Connect(Doubler->FOutput) links two of them; each SetValue then reaches every
+// linked sink. Programs call StartQnPinsUnit (or StartQnStdTypesUnit) once before making pins.
 #pragma once
 
-#include "pins/links/QnBasicPin.h"
-#include "pins/core/QnCriticalSection.h"
-#include "pins/links/QnDataTypeGroups.h"
 #include "pins/core/QnDataTypes.h"
-#include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnException.h"
-#include "pins/links/QnFormatConverter.h"
-#include "pins/persist/QnLinkValues.h"
-#include "pins/persist/QnLoadSession.h"
-#include "pins/core/QnLock.h"
 #include "pins/core/QnLockMonitors.h"
-#include "pins/core/QnMutex.h"
 #include "pins/core/QnNotifyOperation.h"
-#include "pins/core/QnObject.h"
-#include "pins/core/QnObjectList.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPin.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
 #include "pins/lists/QnPinList.h"
 #include "pins/lists/QnPinListOwner.h"
-#include "pins/persist/QnPinLookup.h"
-#include "pins/links/QnPinPaths.h"
-#include "pins/links/QnPinRegistry.h"
-#include "pins/core/QnReentryMark.h"
-#include "pins/links/QnSinkPin.h"
-#include "pins/links/QnSinkPinLists.h"
-#include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
 #include "pins/state/QnStatePin.h"
 #include "pins/unit/QnUnit.h"
-#include "pins/persist/QnUnloadedPin.h"

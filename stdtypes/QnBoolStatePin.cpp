@@ -1,7 +1,7 @@
 #include "stdtypes/QnBoolStatePin.h"
 
-#include "stdtypes/QnStdDispatch.h"
 #include "stdtypes/QnStdOperations.h"
+#include "stdtypes/internal/QnStdDispatch.h"
 
 TQnBoolStatePin::TQnBoolStatePin(TComponent* AOwner, IQnLock* AOwnerLock,
                                  TQnBoolChangeEvent AOnDataChange, TObject* ACustomData)

@@ -1,7 +1,7 @@
 #include "stdtypes/QnStdSourcePins.h"
 
-#include "stdtypes/QnStdDispatch.h"
 #include "stdtypes/QnStdOperations.h"
+#include "stdtypes/internal/QnStdDispatch.h"
 
 #include <optional>
 

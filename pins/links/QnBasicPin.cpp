@@ -2,10 +2,10 @@
 
 #include "pins/core/QnObservers.h"
 #include "pins/links/QnFormatConverter.h"
-#include "pins/links/QnPinPaths.h"
-#include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/state/QnStateDispatcher.h"
 
 #include "host/system/Exceptions.h"

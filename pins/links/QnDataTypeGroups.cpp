@@ -1,4 +1,4 @@
-#include "pins/links/QnDataTypeGroups.h"
+#include "pins/links/internal/QnDataTypeGroups.h"
 
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"

@@ -2,8 +2,8 @@
 
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPinCollection.h"
-#include "pins/links/QnPinPaths.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinPaths.h"
 #include "pins/state/QnStateDispatcher.h"
 
 #include "host/system/SysUtils.h"

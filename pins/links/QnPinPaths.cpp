@@ -1,4 +1,4 @@
-#include "pins/links/QnPinPaths.h"
+#include "pins/links/internal/QnPinPaths.h"
 
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPinCollection.h"

@@ -1,4 +1,4 @@
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinRegistry.h"
 
 #include "pins/core/QnCriticalSection.h"
 

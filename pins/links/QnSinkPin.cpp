@@ -2,8 +2,8 @@
 
 #include "pins/core/QnObservers.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 #include "pins/state/QnStateDispatcher.h"
-#include "pins/persist/QnUnloadedPin.h"
 
 #include <optional>
 

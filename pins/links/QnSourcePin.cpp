@@ -1,9 +1,9 @@
 #include "pins/links/QnSourcePin.h"
 
 #include "pins/core/QnObservers.h"
-#include "pins/links/QnPinPaths.h"
 #include "pins/links/QnSinkPin.h"
-#include "pins/persist/QnUnloadedPin.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 
 TQnSourcePin::TQnSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
     : TQnStreamPin(AOwner, AOwnerLock) {}

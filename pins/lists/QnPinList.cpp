@@ -3,7 +3,7 @@
 #include "pins/core/QnObservers.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
-#include "pins/links/QnPinPaths.h"
+#include "pins/links/internal/QnPinPaths.h"
 
 #include "host/system/SysUtils.h"
 

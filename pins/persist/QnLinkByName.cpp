@@ -1,9 +1,9 @@
 // Linking pins by name for editors and other callers: a sink to the source a name gives, a state
 // pin to a candidate of its form, and the text a sink's link shows.
-#include "pins/persist/QnLinkValues.h"
-#include "pins/persist/QnPinLookup.h"
-#include "pins/links/QnPinPaths.h"
 #include "pins/links/QnSinkPin.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/persist/internal/QnLinkValues.h"
+#include "pins/persist/internal/QnPinLookup.h"
 #include "pins/state/QnStatePin.h"
 
 bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Soutce, const std::string& SoutceName,

@@ -1,8 +1,8 @@
-#include "pins/persist/QnLinkValues.h"
+#include "pins/persist/internal/QnLinkValues.h"
 
-#include "pins/persist/QnLoadSession.h"
-#include "pins/links/QnPinPaths.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/persist/internal/QnLoadSession.h"
 #include "pins/state/QnStateDispatcher.h"
 
 bool NextIsIdent(TReader* Reader) {

@@ -1,12 +1,12 @@
-#include "pins/persist/QnLoadSession.h"
+#include "pins/persist/internal/QnLoadSession.h"
 
-#include "pins/links/QnFormatConverter.h"
-#include "pins/lists/QnPinList.h"
 #include "pins/core/QnCriticalSection.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnSinkPin.h"
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/lists/QnPinList.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 #include "pins/state/QnStateDispatcher.h"
-#include "pins/persist/QnUnloadedPin.h"
 
 #include "host/classes/Writer.h"
 #include "host/system/Exceptions.h"

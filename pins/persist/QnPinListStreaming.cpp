@@ -1,13 +1,13 @@
 // The connection properties of pin lists in the form stream: the list's "Form", and "Pins", one
 // entry per position with the links of the pin there; "PinsOwner" is read and ignored.
-#include "pins/persist/QnLinkValues.h"
-#include "pins/persist/QnLoadSession.h"
-#include "pins/lists/QnPinList.h"
-#include "pins/lists/QnPinListOwner.h"
-#include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
-#include "pins/persist/QnUnloadedPin.h"
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/lists/QnPinList.h"
+#include "pins/lists/QnPinListOwner.h"
+#include "pins/persist/internal/QnLinkValues.h"
+#include "pins/persist/internal/QnLoadSession.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 
 #include "host/system/SysUtils.h"
 

@@ -1,9 +1,9 @@
-#include "pins/persist/QnPinLookup.h"
+#include "pins/persist/internal/QnPinLookup.h"
 
-#include "pins/links/QnPinPaths.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/lists/QnPinList.h"
-#include "pins/persist/QnUnloadedPin.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 
 #include "host/classes/Properties.h"
 #include "host/system/SysUtils.h"

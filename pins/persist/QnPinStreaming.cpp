@@ -1,15 +1,15 @@
 // The connection properties of pins in the form stream: "Form" and "State" of every pin,
 // "SinkPins" of source pins, "SourcePin" and "StateConverter" of sink pins; and the placeholders
 // a pin takes over before it reads them.
-#include "pins/persist/QnLinkValues.h"
-#include "pins/persist/QnLoadSession.h"
-#include "pins/persist/QnPinLookup.h"
-#include "pins/links/QnPinPaths.h"
-#include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/persist/internal/QnLinkValues.h"
+#include "pins/persist/internal/QnLoadSession.h"
+#include "pins/persist/internal/QnPinLookup.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 #include "pins/state/QnStateDispatcher.h"
-#include "pins/persist/QnUnloadedPin.h"
 
 #include "host/system/Guid.h"
 

@@ -1,13 +1,13 @@
-#include "pins/persist/QnUnloadedPin.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 
-#include "pins/persist/QnLinkValues.h"
-#include "pins/persist/QnLoadSession.h"
-#include "pins/links/QnPinPaths.h"
-#include "pins/persist/QnPinLookup.h"
 #include "pins/core/QnCriticalSection.h"
-#include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/persist/internal/QnLinkValues.h"
+#include "pins/persist/internal/QnLoadSession.h"
+#include "pins/persist/internal/QnPinLookup.h"
 
 #include <vector>
 

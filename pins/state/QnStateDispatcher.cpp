@@ -1,12 +1,12 @@
 #include "pins/state/QnStateDispatcher.h"
 
-#include "pins/links/QnBasicPin.h"
 #include "pins/core/QnCriticalSection.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
-#include "pins/links/QnPinRegistry.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinRegistry.h"
 
 #include "host/system/SysUtils.h"
 

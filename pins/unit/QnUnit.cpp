@@ -4,7 +4,7 @@
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/QnLockMonitors.h"
 #include "pins/core/QnObservers.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinRegistry.h"
 
 #include <atomic>
 #include <mutex>

@@ -5,7 +5,7 @@
 #include "host/classes/FormResources.h"
 #include "host/classes/Reader.h"
 #include "pins/core/QnCriticalSection.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/unit/QnUnit.h"
 #include "tests/support/FormMutator.h"
 

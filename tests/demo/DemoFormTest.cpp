@@ -5,7 +5,7 @@
 #include "host/classes/ClassRegistry.h"
 #include "host/classes/FormResources.h"
 #include "host/classes/Writer.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/state/QnStateDispatcher.h"
 #include "pins/state/QnStatePin.h"
 #include "tests/stdtypes/StdTestPins.h"

@@ -1,5 +1,7 @@
 #include "PersistTestTypes.h"
 
+#include "pins/links/internal/QnPinRegistry.h"
+
 namespace PersistTest {
 
 using namespace PinTest;

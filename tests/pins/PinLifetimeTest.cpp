@@ -1,5 +1,7 @@
 #include "PinTestTypes.h"
 
+#include "pins/links/internal/QnPinRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "PersistTestTypes.h"
 
+#include "pins/persist/internal/QnUnloadedPin.h"
+
 #include <gtest/gtest.h>
 
 using namespace PersistTest;

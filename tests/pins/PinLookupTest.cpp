@@ -1,5 +1,9 @@
 #include "PersistTestTypes.h"
 
+#include "pins/links/internal/QnPinRegistry.h"
+#include "pins/persist/internal/QnPinLookup.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
+
 #include <gtest/gtest.h>
 
 using namespace PersistTest;

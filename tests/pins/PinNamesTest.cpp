@@ -1,5 +1,7 @@
 #include "PinTestTypes.h"
 
+#include "pins/links/internal/QnPinPaths.h"
+
 #include <gtest/gtest.h>
 
 using namespace PinTest;

@@ -4,7 +4,7 @@
 #include "pins/core/QnLockMonitors.h"
 #include "pins/core/QnObjectList.h"
 #include "pins/core/QnObservers.h"
-#include "pins/links/QnPinRegistry.h"
+#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/unit/QnUnit.h"
 
 #include <gtest/gtest.h>
