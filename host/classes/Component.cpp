@@ -1,7 +1,6 @@
 #include "host/classes/Component.h"
 
-#include "host/classes/Reader.h"
-#include "host/classes/Writer.h"
+#include "host/classes/Filer.h"
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
@@ -83,26 +82,4 @@ void TComponent::SetDesigning(bool Value) {
 
 void TComponent::Loaded() {
   SetLoading(false);
-}
-
-void TComponent::DefineProperties(TFiler* Filer) {
-  TPersistent::DefineProperties(Filer);
-  bool HasPosition = FDesignLeft != 0 || FDesignTop != 0;
-  Filer->DefineProperty("Left", TReaderProc::Of<&TComponent::ReadDesignLeft>(this),
-                        TWriterProc::Of<&TComponent::WriteDesignLeft>(this), HasPosition);
-  Filer->DefineProperty("Top", TReaderProc::Of<&TComponent::ReadDesignTop>(this),
-                        TWriterProc::Of<&TComponent::WriteDesignTop>(this), HasPosition);
-}
-
-void TComponent::ReadDesignLeft(TReader* Reader) {
-  FDesignLeft = Reader->ReadInteger();
-}
-void TComponent::ReadDesignTop(TReader* Reader) {
-  FDesignTop = Reader->ReadInteger();
-}
-void TComponent::WriteDesignLeft(TWriter* Writer) {
-  Writer->WriteInteger(FDesignLeft);
-}
-void TComponent::WriteDesignTop(TWriter* Writer) {
-  Writer->WriteInteger(FDesignTop);
 }

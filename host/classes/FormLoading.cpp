@@ -1,8 +1,10 @@
 // Reading a stored form into a root component: the object blocks, the property lines, the fixups
-// of component references and the undoing of a failed read. The value operations are in Reader.cpp.
+// of component references and the undoing of a failed read; and a component's design position,
+// stored as the defined properties Left and Top. The value operations are in Reader.cpp.
 #include "host/classes/ClassRegistry.h"
 #include "host/classes/Component.h"
 #include "host/classes/Reader.h"
+#include "host/classes/Writer.h"
 
 #include <algorithm>
 
@@ -307,4 +309,26 @@ void TReader::Undo() noexcept {
   } catch (...) {
   }
   FRoot = nullptr;
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  bool HasPosition = FDesignLeft != 0 || FDesignTop != 0;
+  Filer->DefineProperty("Left", TReaderProc::Of<&TComponent::ReadDesignLeft>(this),
+                        TWriterProc::Of<&TComponent::WriteDesignLeft>(this), HasPosition);
+  Filer->DefineProperty("Top", TReaderProc::Of<&TComponent::ReadDesignTop>(this),
+                        TWriterProc::Of<&TComponent::WriteDesignTop>(this), HasPosition);
+}
+
+void TComponent::ReadDesignLeft(TReader* Reader) {
+  FDesignLeft = Reader->ReadInteger();
+}
+void TComponent::ReadDesignTop(TReader* Reader) {
+  FDesignTop = Reader->ReadInteger();
+}
+void TComponent::WriteDesignLeft(TWriter* Writer) {
+  Writer->WriteInteger(FDesignLeft);
+}
+void TComponent::WriteDesignTop(TWriter* Writer) {
+  Writer->WriteInteger(FDesignTop);
 }

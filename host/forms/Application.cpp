@@ -34,6 +34,10 @@ void TApplication::Terminate() {
   if (TFormsBackend* Backend = FormsBackend()) Backend->QuitMessageLoop();
 }
 
+void TApplication::FormClosed(TForm* Form) {
+  if (Form == FMainForm) Terminate();
+}
+
 void TApplication::FormDestroying(TForm* Form) {
   if (Form != FMainForm) return;
   FMainForm = nullptr;

@@ -5,7 +5,7 @@
 #include "host/classes/Component.h"
 #include "host/forms/Forms.h"
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public TFormOwner {
   QN_CLASS(TApplication)
 public:
   explicit TApplication(TComponent* AOwner);
@@ -33,8 +33,9 @@ public:
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
-  // Called by a form that is being freed.
-  void FormDestroying(TForm* Form);
+  // A closed main form terminates the application; a freed one is forgotten and terminates it.
+  void FormClosed(TForm* Form) override;
+  void FormDestroying(TForm* Form) override;
 
 private:
   TForm* FMainForm = nullptr;

@@ -1,7 +1,6 @@
 #include "host/forms/Forms.h"
 
 #include "host/classes/FormResources.h"
-#include "host/forms/Application.h"
 #include "host/forms/FormsBackend.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ void TForm::ReadStoredForm() {
 }
 
 void TForm::BeforeDestruction() {
-  if (TApplication* App = ObjectAs<TApplication>(Owner())) App->FormDestroying(this);
+  if (auto* FormOwner = dynamic_cast<TFormOwner*>(Owner())) FormOwner->FormDestroying(this);
   TControl::BeforeDestruction();
 }
 
@@ -49,8 +48,7 @@ void TForm::SetVisible(bool Value) {
 
 void TForm::Close() {
   Hide();
-  if (TApplication* App = ObjectAs<TApplication>(Owner()); App && App->MainForm() == this)
-    App->Terminate();
+  if (auto* FormOwner = dynamic_cast<TFormOwner*>(Owner())) FormOwner->FormClosed(this);
 }
 
 std::vector<TControl*> TForm::Controls() const {

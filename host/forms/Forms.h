@@ -6,6 +6,19 @@
 
 #include <vector>
 
+class TForm;
+
+// What a form tells the component that owns it (the application): that it closed, and that it is
+// going. An owner that is not one hears nothing.
+class TFormOwner {
+public:
+  virtual void FormClosed(TForm* Form) = 0;
+  virtual void FormDestroying(TForm* Form) = 0;
+
+protected:
+  ~TFormOwner() = default;
+};
+
 // The controls a form shows are the controls it owns. Its client area is its Width and Height
 // (ClientWidth and ClientHeight); a form starts hidden and is shown by Show.
 class TForm : public TControl {
@@ -16,7 +29,7 @@ public:
 
   // Reads the form's stored state once every constructor has run.
   void AfterConstruction() override;
-  // Tells the owning application, which forgets the form if it is the main form.
+  // Tells the owner (TFormOwner), which forgets the form if it is its main form.
   void BeforeDestruction() override;
 
   int ClientWidth() const { return Width(); }

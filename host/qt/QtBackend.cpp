@@ -4,7 +4,7 @@
 #include "host/forms/FormsBackend.h"
 #include "host/qt/QtAppearance.h"
 #include "host/qt/QtCompactStyle.h"
-#include "host/qt/QtPeers.h"
+#include "host/qt/QtFormPeer.h"
 #include "host/system/Exceptions.h"
 
 #include <QApplication>

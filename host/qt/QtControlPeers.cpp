@@ -16,7 +16,7 @@ QString Text(const TControl* Control) {
 template <class TWidget, QStyle::SubElement Contents>
 class TQtButtonControlPeer : public TQtControlPeer {
 public:
-  TQtButtonControlPeer(TButtonControl* AControl, TQtFormPeer* Form, QWidget* Window)
+  TQtButtonControlPeer(TButtonControl* AControl, TQtPeerContainer* Form, QWidget* Window)
       : TQtControlPeer(AControl, new TWidget(Window), Form) {}
 
 protected:
@@ -34,7 +34,7 @@ protected:
 
 class TQtButtonPeer : public TQtButtonControlPeer<QPushButton, QStyle::SE_PushButtonContents> {
 public:
-  TQtButtonPeer(TButton* AControl, TQtFormPeer* Form, QWidget* Window)
+  TQtButtonPeer(TButton* AControl, TQtPeerContainer* Form, QWidget* Window)
       : TQtButtonControlPeer(AControl, Form, Window) {
     Button()->setAutoDefault(false);
     Track(QObject::connect(Button(), &QPushButton::clicked, Button(), [this] {
@@ -46,7 +46,7 @@ public:
 
 class TQtCheckBoxPeer : public TQtButtonControlPeer<QCheckBox, QStyle::SE_CheckBoxContents> {
 public:
-  TQtCheckBoxPeer(TCheckBox* AControl, TQtFormPeer* Form, QWidget* Window)
+  TQtCheckBoxPeer(TCheckBox* AControl, TQtPeerContainer* Form, QWidget* Window)
       : TQtButtonControlPeer(AControl, Form, Window) {
     // The box has already flipped itself; the model decides, and its change puts the box in step.
     // Nothing here may touch the peer after Toggle: the click may free the form.
@@ -68,7 +68,7 @@ private:
 
 class TQtLabelPeer : public TQtControlPeer {
 public:
-  TQtLabelPeer(TLabel* AControl, TQtFormPeer* Form, QWidget* Window)
+  TQtLabelPeer(TLabel* AControl, TQtPeerContainer* Form, QWidget* Window)
       : TQtControlPeer(AControl, new QLabel(Window), Form) {
     Label()->setTextFormat(Qt::PlainText);
     Label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -95,7 +95,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtFormPeer* Form,
+std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtPeerContainer* Form,
                                                 QWidget* Window) {
   if (TButton* Button = ObjectAs<TButton>(Control))
     return std::make_unique<TQtButtonPeer>(Button, Form, Window);

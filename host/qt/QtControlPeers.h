@@ -6,5 +6,5 @@
 #include <memory>
 
 // The peer of a control shown on a form's window, or null for a control that has no widget.
-std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtFormPeer* Form,
+std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtPeerContainer* Form,
                                                 QWidget* Window);

@@ -1,5 +1,5 @@
-// The Qt peers of a shown form: the form's window and one widget per control, each kept in step
-// with its control's state, and a user's click on a widget turned into the control's click.
+// The Qt peer of a control: one widget kept in step with its control's state, and a user's click
+// on the widget turned into the control's click.
 #pragma once
 
 #include "host/forms/Controls.h"
@@ -8,18 +8,25 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
-#include <vector>
+class TQtControlPeer;
 
-class TForm;
-class TQtFormPeer;
+// What a control's peer asks of the peer of the form that shows the control.
+class TQtPeerContainer {
+public:
+  // Frees the peer of a control that is going.
+  virtual void RemoveChild(TQtControlPeer* Child) = 0;
+  // Chains the widgets of the form's button controls in the order of their TabOrder.
+  virtual void ApplyTabOrder() = 0;
+
+protected:
+  ~TQtPeerContainer() = default;
+};
 
 class TQtControlPeer : public TControlPeer {
 public:
   // Becomes the control's peer; Form is the peer of the form showing the control (null for a
   // form's own peer).
-  TQtControlPeer(TControl* Control, QWidget* Widget, TQtFormPeer* Form);
+  TQtControlPeer(TControl* Control, QWidget* Widget, TQtPeerContainer* Form);
   // Leaves the control and lets the widget go.
   virtual ~TQtControlPeer();
 
@@ -48,38 +55,6 @@ protected:
 private:
   TControl* FControl;
   QPointer<QWidget> FWidget;
-  TQtFormPeer* FForm;
+  TQtPeerContainer* FForm;
   QMetaObject::Connection FConnection;
-};
-
-class TQtFormPeer : public TQtControlPeer {
-public:
-  using TRelease = std::function<void(TQtFormPeer* Peer)>;
-  // Makes the form's window and the widgets of its controls; Release is called when the form
-  // goes and must free this peer.
-  TQtFormPeer(TForm* Form, TRelease Release);
-  ~TQtFormPeer() override;
-
-  void PropertyChanged(TControlProperty Property) override;
-  void ControlDestroying() override;
-  void SyncAll() override;
-  void Abandon() override;
-
-  // Frees the peer of a control that is going.
-  void RemoveChild(TQtControlPeer* Child);
-  // Chains the widgets of the form's button controls in the order of their TabOrder.
-  void ApplyTabOrder();
-
-protected:
-  void SyncBounds() override;
-  void SyncCaption() override;
-  void SyncAppearance() override;
-
-private:
-  TForm* Form() const;
-  // Makes peers for the form's controls that have none yet.
-  void AddMissingChildren();
-
-  TRelease FRelease;
-  std::vector<std::unique_ptr<TQtControlPeer>> FChildren;
 };
