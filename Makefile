@@ -1,13 +1,16 @@
-# make test    set-up, build, and run every test
+# make test    set-up, build, and run every test (JOBS=n tests at a time, 4 by default)
 # make run     set-up, build, and open the demo window
 # make bench   the benchmarks
 # make screenshot  the demo window drawn offscreen into build/Form1.png
+# make install PREFIX=dir  the libraries, public headers and packages into dir
 # SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own.
 SANITIZE ?=
+JOBS ?= 4
+PREFIX ?= /usr/local
 comma := ,
 BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))
 
-.PHONY: setup configure build test bench run screenshot clean
+.PHONY: setup configure build test bench run screenshot install clean
 
 setup:
 	@scripts/setup.sh
@@ -19,7 +22,7 @@ build: configure
 	@cmake --build $(BUILD_DIR)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j4
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 bench: build
 	@$(BUILD_DIR)/bench/qn_bench
@@ -34,6 +37,9 @@ run: build
 screenshot: build
 	@$(BUILD_DIR)/demo/DemoScreenshot $(BUILD_DIR)/Form1.png
 	@echo "make screenshot: the demo window is in $(BUILD_DIR)/Form1.png"
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-*

@@ -1,7 +1,8 @@
 # Form resources: qn_form_resource(Target ResourceName DfmFile) builds a stored form into a program.
 # At build time the .dfm file becomes a generated C++ source that registers its text under
 # ResourceName (host/classes/FormResources.h); the source is compiled into Target itself, so the
-# linker keeps the registration. Run as a script (-P), this file writes that source.
+# linker keeps the registration; Target must link QnPins::host. Run as a script (-P), this file
+# writes that source.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ "${Input}" Hex HEX)
@@ -29,9 +30,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(QnFormResourceScript "${CMAKE_CURRENT_LIST_FILE}")
-
 function(qn_form_resource Target ResourceName DfmFile)
+  # This file is also the script that writes the source; found from here, so that the function
+  # works when called from a project that uses QnPins as a subproject or as a package.
+  set(QnFormResourceScript "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   get_filename_component(Dfm "${DfmFile}" ABSOLUTE)
   set(Source "${CMAKE_CURRENT_BINARY_DIR}/${Target}_${ResourceName}.dfm.cpp")
   add_custom_command(
