@@ -1,4 +1,4 @@
-#include "pins/core/QnLockMonitors.h"
+#include "pins/core/internal/QnLockMonitorList.h"
 
 #include "pins/core/QnCriticalSection.h"
 

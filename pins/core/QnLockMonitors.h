@@ -1,9 +1,9 @@
-// The lock monitor hook: registered monitors receive every lock event (codes 1 to
-// 14) while the active-monitor counter is above zero.
+// The lock monitor hook: a registered IQnLockMonitor receives every event of every framework lock
+// (codes 1 to 14) while the active-monitor counter is above zero, for tracing and for tests of
+// the locking. With no monitor active a lock pays one atomic load for the hook.
 #pragma once
 
 #include "host/system/Interfaces.h"
-#include "host/system/Lists.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,27 +31,21 @@ enum TQnLockEvent : uint8_t {
 
 struct IQnLockMonitor : IInterface {
   static constexpr TGUID IID = MakeGUID("{1EDD88CA-D8DC-46B3-B3EA-42FD5DD8D1C8}");
-  // Called with the monitor section entered; must not raise.
+  // One event of ALock on thread ThreadID; ASection is the counted section object, or null for a
+  // section the framework took as a stack guard. Called with the monitor section entered, which
+  // serialises every monitor call of the process: must not raise and must not wait for a lock.
   virtual void LockEvent(TQnLock* ALock, TObject* ASection, uint32_t ThreadID, uint8_t Event) = 0;
 };
 
-// The process-wide list of monitors, guarded by the monitor section (both made by the unit start).
-class TQnLockMonitorList : public TList<TIntfRef<IQnLockMonitor>> {};
-class TQnCriticalSection;
-
-// The monitor section and the monitor list: made by the framework's start, freed by its end (the
-// list first, under the section, so that an event being sent finishes), null outside that span.
-void CreateQnLockMonitors();
-void FreeQnLockMonitors();
-TQnCriticalSection* QnMonitorSection();
-TQnLockMonitorList* QnLockMonitorList();
-
-// Adding and removing monitors, and raising and lowering the active-monitor counter. No-ops
-// before the unit start and after the unit end.
+// Adds a monitor (a counted reference is kept) or removes it; null and calls before the
+// framework's start or after its end do nothing.
 void RegisterLockMonitor(IQnLockMonitor* AMonitor);
 void UnregisterLockMonitor(IQnLockMonitor* AMonitor);
+// Raise and lower the active-monitor counter; monitors are called only while it is above zero.
 void ActivateLockMonitors();
 void DeactivateLockMonitors();
+
+// ---- Framework internals: called by the lock's inline sections. ----
 
 // Sends one event to every registered monitor, in order, while the counter is above zero.
 void NotifyLockMonitors(TQnLock* ALock, TObject* ASection, uint8_t Event, uint32_t ThreadID);

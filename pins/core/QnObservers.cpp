@@ -1,4 +1,4 @@
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 
 namespace {
 // Atomic so that a late sender on another thread sees either the list or null.

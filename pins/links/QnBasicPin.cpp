@@ -1,6 +1,6 @@
 #include "pins/links/QnBasicPin.h"
 
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"

@@ -2,7 +2,7 @@
 // the sinks after each delivery. This is the hot path of every program on the framework: one
 // delivery to a few sinks allocates nothing and takes only the sections it must.
 #include "pins/core/QnException.h"
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "pins/links/QnSourcePin.h"
 
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/persist/internal/QnUnloadedPin.h"

@@ -1,6 +1,6 @@
 #include "pins/lists/QnPinList.h"
 
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/internal/QnPinPaths.h"

@@ -1,7 +1,7 @@
 #include "pins/state/QnStateDispatcher.h"
 
 #include "pins/core/QnCriticalSection.h"
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/QnSinkPin.h"

@@ -2,8 +2,8 @@
 
 #include "host/system/Units.h"
 #include "pins/core/QnDataTypes.h"
-#include "pins/core/QnLockMonitors.h"
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnLockMonitorList.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include <atomic>

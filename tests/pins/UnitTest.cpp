@@ -1,9 +1,9 @@
 // Pin observers, object lists and the unit start and end.
 #include "pins/core/QnCriticalSection.h"
 #include "pins/core/QnLock.h"
-#include "pins/core/QnLockMonitors.h"
 #include "pins/core/QnObjectList.h"
-#include "pins/core/QnObservers.h"
+#include "pins/core/internal/QnLockMonitorList.h"
+#include "pins/core/internal/QnObserverList.h"
 #include "pins/links/internal/QnPinRegistry.h"
 #include "pins/unit/QnUnit.h"
 
