@@ -72,6 +72,15 @@ public:
 };
 QN_DEFINE_CLASS(TQnBoolSinkPin, TQnSinkPin);
 
+// Takes real values; integer and 64-bit sources reach it through the standard converters.
+class TQnRealSinkPin
+    : public TQnValueSinkPin<IQnRealStream, TQnSuppliedRealOperation, TQnRealChangeEvent> {
+  QN_CLASS(TQnRealSinkPin)
+public:
+  using TQnValueSinkPin::TQnValueSinkPin;
+};
+QN_DEFINE_CLASS(TQnRealSinkPin, TQnSinkPin);
+
 // What the two ranged sinks share: a value with its range, a range alone, or a plain value (then
 // reported with the last range received and RangesFilled false). The value-range operation
 // derives from the plain one, so it is tested first.
@@ -145,3 +154,16 @@ public:
   using TQnValueAndRangedSinkPin::TQnValueAndRangedSinkPin;
 };
 QN_DEFINE_CLASS(TQnInt64AndRangedSinkPin, TQnSinkPin);
+
+// A real value with its range from a ranged real source; from any other real, integer or 64-bit
+// source, the value alone.
+class TQnRealAndRangedSinkPin
+    : public TQnValueAndRangedSinkPin<IQnRealRangedStream, IQnRealStream,
+                                      TQnSuppliedRealValueRangeOperation,
+                                      TQnSuppliedRealRangeOperation, TQnSuppliedRealOperation,
+                                      TQnRealValueRangeChangeEvent, TQnRealRangeChangeEvent> {
+  QN_CLASS(TQnRealAndRangedSinkPin)
+public:
+  using TQnValueAndRangedSinkPin::TQnValueAndRangedSinkPin;
+};
+QN_DEFINE_CLASS(TQnRealAndRangedSinkPin, TQnSinkPin);

@@ -20,6 +20,21 @@ std::optional<TQnNotifyResult> SubmitTo(IQnStream* Handler, const TEvent& PinNot
   return Dispatch(Stream.Get());
 }
 
+// The delivery of a pin of one value type: TStream receives the operation, or the current value
+// Current as a TOperation on a new link.
+template <class TStream, class TOperation, class TEvent, class TValue>
+TQnNotifyResult SubmitSingleType(IQnStream* Handler, const TEvent& PinNotificationEvent,
+                                 PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                 TQnNotifyState State, TValue Current) {
+  return SubmitTo<TStream>(Handler, PinNotificationEvent, DataTypeID, Operation, State,
+                           [&](TStream* Stream) {
+                             return DispatchCurrent(Stream, DataTypeID, Operation, State, [&] {
+                               return NewOperation<TOperation>(Current);
+                             });
+                           })
+      .value_or(TQnNotifyResult{});
+}
+
 // A real pin's delivery to a handler of the float type only: real values go as single precision
 // (rounded to nearest), anything else unchanged.
 void DispatchAsSingle(IQnFloatStream* Stream, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
@@ -94,14 +109,33 @@ void TQnIntegerSourcePin::SetValue(int32_t AValue) {
 TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                                                  IQnNotifyOperation* Operation,
                                                  TQnNotifyState State) {
-  return SubmitTo<IQnIntegerStream>(
-             Handler, FPinNotificationEvent, DataTypeID, Operation, State,
-             [&](IQnIntegerStream* Stream) {
-               return DispatchCurrent(Stream, DataTypeID, Operation, State, [this] {
-                 return NewOperation<TQnSuppliedIntegerOperation>(Value());
-               });
-             })
-      .value_or(TQnNotifyResult{});
+  return SubmitSingleType<IQnIntegerStream, TQnSuppliedIntegerOperation>(
+      Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
+}
+
+// TQnInt64SourcePin
+
+void TQnInt64SourcePin::SetValue(int64_t AValue) {
+  if (FValue.Change(AValue)) Notify(New<TQnSuppliedInt64Operation>(AValue));
+}
+
+TQnNotifyResult TQnInt64SourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                               IQnNotifyOperation* Operation,
+                                               TQnNotifyState State) {
+  return SubmitSingleType<IQnInt64Stream, TQnSuppliedInt64Operation>(
+      Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
+}
+
+// TQnBoolSourcePin
+
+void TQnBoolSourcePin::SetValue(bool AValue) {
+  if (FValue.Change(AValue)) Notify(New<TQnSuppliedBoolOperation>(AValue));
+}
+
+TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                                              IQnNotifyOperation* Operation, TQnNotifyState State) {
+  return SubmitSingleType<IQnBoolStream, TQnSuppliedBoolOperation>(
+      Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
 // TQnFloatSourcePin

@@ -72,6 +72,32 @@ public:
 };
 QN_DEFINE_CLASS(TQnIntegerSourcePin, TQnClockSourcePin);
 
+class TQnInt64SourcePin
+    : public TQnValueSourcePin<TQnInt64SourcePin, int64_t, TQnInt64PinNotificationEvent> {
+  QN_CLASS(TQnInt64SourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnInt64Stream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  void SetValue(int64_t AValue);
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+};
+QN_DEFINE_CLASS(TQnInt64SourcePin, TQnClockSourcePin);
+
+class TQnBoolSourcePin
+    : public TQnValueSourcePin<TQnBoolSourcePin, bool, TQnBoolPinNotificationEvent> {
+  QN_CLASS(TQnBoolSourcePin)
+public:
+  static constexpr TGUID ValueTypes[] = {IQnBoolStream::IID};
+  using TQnValueSourcePin::TQnValueSourcePin;
+
+  void SetValue(bool AValue);
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override;
+};
+QN_DEFINE_CLASS(TQnBoolSourcePin, TQnClockSourcePin);
+
 class TQnFloatSourcePin
     : public TQnValueSourcePin<TQnFloatSourcePin, float, TQnFloatPinNotificationEvent> {
   QN_CLASS(TQnFloatSourcePin)

@@ -62,12 +62,16 @@ using TQnBoolChangeEvent = TMethod<void(TQnPin* Sender, bool AValue)>;
 using TQnFloatChangeEvent = TMethod<void(TQnPin* Sender, float AValue)>;
 using TQnIntegerChangeEvent = TMethod<void(TQnPin* Sender, int32_t AValue)>;
 using TQnInt64ChangeEvent = TMethod<void(TQnPin* Sender, int64_t AValue)>;
+using TQnRealChangeEvent = TMethod<void(TQnPin* Sender, double AValue)>;
 using TQnIntValueRangeChangeEvent =
     TMethod<void(TQnPin* Sender, int32_t AValue, int32_t AMin, int32_t AMax, bool RangesFilled)>;
 using TQnInt64ValueRangeChangeEvent =
     TMethod<void(TQnPin* Sender, int64_t AValue, int64_t AMin, int64_t AMax, bool RangesFilled)>;
+using TQnRealValueRangeChangeEvent =
+    TMethod<void(TQnPin* Sender, double AValue, double AMin, double AMax, bool RangesFilled)>;
 using TQnIntRangeChangeEvent = TMethod<void(TQnPin* Sender, int32_t AMin, int32_t AMax)>;
 using TQnInt64RangeChangeEvent = TMethod<void(TQnPin* Sender, int64_t AMin, int64_t AMax)>;
+using TQnRealRangeChangeEvent = TMethod<void(TQnPin* Sender, double AMin, double AMax)>;
 
 // Pin notification events: when one is set, the pin hands every delivery to it instead of
 // delivering by itself, and its result is the delivery's result.
@@ -78,6 +82,7 @@ using TQnStreamNotificationEvent =
 using TQnBoolPinNotificationEvent = TQnStreamNotificationEvent<IQnBoolStream>;
 using TQnFloatPinNotificationEvent = TQnStreamNotificationEvent<IQnFloatStream>;
 using TQnIntegerPinNotificationEvent = TQnStreamNotificationEvent<IQnIntegerStream>;
+using TQnInt64PinNotificationEvent = TQnStreamNotificationEvent<IQnInt64Stream>;
 using TQnPinNotificationEvent = TQnStreamNotificationEvent<IQnDataStream>;
 // The clock event of a source pin is handed the pin itself.
 using TQnClockPinNotificationEvent = TMethod<TQnNotifyResult(

@@ -44,6 +44,30 @@ TEST(SourcePins, SetValueSendsOnlyAChange) {
   EXPECT_EQ(Source->Value(), 0);
 }
 
+// A single-type source linked to the sink of its type: the current value on the link, then each
+// change once.
+template <class TSource, class TSink, class TEvent, class TValue>
+void CheckSourceFeedsItsSink(TValue Initial, std::vector<TValue> Sent,
+                             std::vector<TValue> Arrives) {
+  auto Source = Make<TSource>(nullptr);
+  Source->SetValue(Initial);
+  TChangeLog<TValue> Log;
+  auto Sink = Make<TSink>(nullptr, Log.template Event<TEvent>(), nullptr);
+  ASSERT_TRUE(Sink->Connect(Source.get()));
+  EXPECT_EQ(Sink->GetFormatConverter(), nullptr);
+  for (TValue Value : Sent)
+    Source->SetValue(Value);
+  Arrives.insert(Arrives.begin(), Initial);
+  EXPECT_EQ(Log.Values, Arrives);
+}
+
+TEST(SourcePins, BoolAndInt64SourcesFeedTheirSinksDirectly) {
+  CheckSourceFeedsItsSink<TQnBoolSourcePin, TQnBoolSinkPin, TQnBoolChangeEvent>(
+      true, {true, false, false, true}, {false, true});
+  CheckSourceFeedsItsSink<TQnInt64SourcePin, TQnInt64SinkPin, TQnInt64ChangeEvent>(
+      INT64_MIN, {INT64_MIN, INT64_MAX, INT64_MAX, 0}, {INT64_MAX, 0});
+}
+
 TEST(SourcePins, NaNIsNeverANewValue) {
   const double NaN = std::numeric_limits<double>::quiet_NaN();
   auto Float = Make<TQnFloatSourcePin>(nullptr);
