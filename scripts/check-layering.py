@@ -3,7 +3,9 @@
 
 Each folder below may include the folders its row names (and itself); an include of any other
 folder of the project runs up the layering and is reported as file:line. Folders not in the table
-(tests, bench, tools, examples) may include anything. Exit status 1 when any include runs up.
+(tests, bench, tools, examples) may include anything. A public header (one not under an internal/
+folder) may not include an internal one, which is not installed with it. Exit status 1 when any
+include runs up or a public header includes an internal one.
 """
 import pathlib
 import re
@@ -74,6 +76,12 @@ def main():
             target = match.group(1)
             if target.split("/")[0] not in {k.split("/")[0] for k in known}:
                 continue  # a file next to it or a generated one
+            if "/internal/" in target and "/internal/" not in rel and file.suffix == ".h":
+                failures.append(
+                    f"{rel}:{number}: the public header includes {target}, which is internal and "
+                    f"does not install with it: move what it needs into a public header, or "
+                    f"{rel} under internal/")
+                continue
             target_folder = folder_of_include(target, folders)
             if target_folder is None or target_folder in allowed:
                 continue

@@ -1,6 +1,6 @@
 #include "stdtypes/QnStdTypesUnit.h"
 
-#include "host/system/Units.h"
+#include "host/system/internal/Units.h"
 #include "pins/core/QnDataTypes.h"
 #include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdConverters.h"

@@ -1,10 +1,10 @@
 #include "host/forms/Application.h"
 
 #include "host/classes/ClassRegistry.h"
-#include "host/forms/FormsBackend.h"
 #include "host/forms/StdControls.h"
+#include "host/forms/internal/FormsBackend.h"
 #include "host/system/Exceptions.h"
-#include "host/system/Units.h"
+#include "host/system/internal/Units.h"
 
 TApplication* Application = nullptr;
 

@@ -1,7 +1,7 @@
 #include "host/forms/Forms.h"
 
 #include "host/classes/FormResources.h"
-#include "host/forms/FormsBackend.h"
+#include "host/forms/internal/FormsBackend.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "host/forms/FormsBackend.h"
+#include "host/forms/internal/FormsBackend.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "host/qt/QtAppearance.h"
+#include "host/qt/internal/QtAppearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "host/qt/QtBackend.h"
 
 #include "host/forms/Forms.h"
-#include "host/forms/FormsBackend.h"
-#include "host/qt/QtAppearance.h"
-#include "host/qt/QtCompactStyle.h"
-#include "host/qt/QtFormPeer.h"
+#include "host/forms/internal/FormsBackend.h"
+#include "host/qt/internal/QtAppearance.h"
+#include "host/qt/internal/QtCompactStyle.h"
+#include "host/qt/internal/QtFormPeer.h"
 #include "host/system/Exceptions.h"
 
 #include <QApplication>

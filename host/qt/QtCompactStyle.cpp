@@ -1,4 +1,4 @@
-#include "host/qt/QtCompactStyle.h"
+#include "host/qt/internal/QtCompactStyle.h"
 
 #include <QStyleFactory>
 

@@ -1,7 +1,7 @@
-#include "host/qt/QtControlPeers.h"
+#include "host/qt/internal/QtControlPeers.h"
 
 #include "host/forms/StdControls.h"
-#include "host/qt/QtAppearance.h"
+#include "host/qt/internal/QtAppearance.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "host/qt/QtFormPeer.h"
+#include "host/qt/internal/QtFormPeer.h"
 
 #include "host/forms/Forms.h"
 #include "host/forms/StdControls.h"
-#include "host/qt/QtAppearance.h"
-#include "host/qt/QtControlPeers.h"
+#include "host/qt/internal/QtAppearance.h"
+#include "host/qt/internal/QtControlPeers.h"
 
 #include <QCloseEvent>
 

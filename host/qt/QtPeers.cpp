@@ -1,6 +1,6 @@
-#include "host/qt/QtPeers.h"
+#include "host/qt/internal/QtPeers.h"
 
-#include "host/qt/QtAppearance.h"
+#include "host/qt/internal/QtAppearance.h"
 
 TQtControlPeer::TQtControlPeer(TControl* Control, QWidget* Widget, TQtPeerContainer* Form)
     : FControl(Control), FWidget(Widget), FForm(Form) {

@@ -1,4 +1,4 @@
-#include "host/system/Units.h"
+#include "host/system/internal/Units.h"
 
 #include "host/system/SysUtils.h"
 

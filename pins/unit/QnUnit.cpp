@@ -1,6 +1,6 @@
 #include "pins/unit/QnUnit.h"
 
-#include "host/system/Units.h"
+#include "host/system/internal/Units.h"
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/internal/QnLockMonitorList.h"
 #include "pins/core/internal/QnObserverList.h"

@@ -2,7 +2,7 @@
 #include "host/classes/ClassRegistry.h"
 #include "host/forms/StdControls.h"
 #include "host/system/Exceptions.h"
-#include "host/system/Units.h"
+#include "host/system/internal/Units.h"
 
 #include <gtest/gtest.h>
 

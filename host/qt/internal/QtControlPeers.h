@@ -1,7 +1,7 @@
 // The peers of the standard controls: a push button, a check box and a label widget.
 #pragma once
 
-#include "host/qt/QtPeers.h"
+#include "host/qt/internal/QtPeers.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The Qt peer of a shown form: the form's window, holding the peers of the form's controls.
 #pragma once
 
-#include "host/qt/QtPeers.h"
+#include "host/qt/internal/QtPeers.h"
 
 #include <functional>
 #include <memory>
