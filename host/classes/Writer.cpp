@@ -2,6 +2,7 @@
 
 #include "host/classes/Component.h"
 #include "host/classes/FormTokenizer.h"
+#include "host/system/internal/ScopeExit.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,13 +32,8 @@ std::string Quoted(std::string_view Value) {
 
 void TWriter::WriteRootComponent(TComponent* Root) {
   FRoot = Root;
-  try {
-    WriteObject(Root, 0);
-  } catch (...) {
-    FRoot = nullptr;
-    throw;
-  }
-  FRoot = nullptr;
+  TScopeExit Written([this] { FRoot = nullptr; });
+  WriteObject(Root, 0);
 }
 
 void TWriter::WriteObject(TComponent* Component, int Level) {

@@ -1,10 +1,8 @@
 #include "pins/core/QnLock.h"
 
-// The full lock algorithm. Two deliberate orderings differ from the textbook order of its steps
-// without changing what any thread can observe:
-// - wherever the plain algorithm releases the mutex and then clears FOwningThread, FOwningThread is
-// cleared
-//   first: the fast path sets FOwningThread outside FIntLockSection, so a clear after the release
+// The full path of the lock. Two orderings keep the fast path, which writes FOwningThread outside
+// FIntLockSection, safe beside it:
+// - FOwningThread is cleared before the mutex is released, never after: a clear after the release
 //   could wipe out the next owner's write;
 // - an unlock-all section that finds no owner saves and clears only FCountStopLocks: the owner's
 //   counts are zero whenever FOwningThread is, and a thread that is just taking the lock on the
@@ -81,7 +79,7 @@ void TQnLock::Unlock() {
   UnlockEntered(Tid);
 }
 
-// Unlock steps 2 and 3, with FIntLockSection entered.
+// The release of one hold, with FIntLockSection entered.
 void TQnLock::UnlockEntered(uint32_t ATid) {
   if (ATid != FOwningThread.load()) {
     if (FCountStopLocks.load() > 0) FCountStopLocks.fetch_sub(1);

@@ -6,7 +6,9 @@
 // Cost: while no stop is in force and no lock monitor is active, taking a free lock is one
 // compare-and-swap on the mutex's owner word, a re-entry touches only fields that belong to the
 // owning thread, and a release is one exchange. Everything else (contention, stops, refused
-// sections, monitors) runs the Part's algorithm literally, under FIntLockSection.
+// sections, monitors) takes the full path under FIntLockSection: timed attempts that give up the
+// owner's lock after the twentieth, the counts of sections refused during a stop, and the
+// monitor events.
 #pragma once
 
 #include "host/system/Object.h"

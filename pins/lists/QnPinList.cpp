@@ -6,22 +6,9 @@
 #include "pins/links/internal/QnPinPaths.h"
 
 #include "host/system/SysUtils.h"
+#include "host/system/internal/ScopeExit.h"
 
 #include <vector>
-
-namespace {
-// Sets a flag for a scope and clears it again, also when an exception passes.
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-};
-} // namespace
 
 TQnPinList::TQnPinList(TComponent* AOwner, bool IsPinsOwner)
     : TQnPinList(AOwner, nullptr, IsPinsOwner) {}
@@ -199,7 +186,8 @@ void TQnPinList::Clear() {
   for (const TQnPinListEntry& Entry : FPinsList)
     if (IsUnloadedPin(Entry.Pin)) Placeholders.push_back(Entry.Pin);
   if (FPinsOwner) {
-    TFlagScope Unloading(FInUnload);
+    FInUnload = true;
+    TScopeExit Unloaded([this] { FInUnload = false; });
     // Every real pin goes, wherever it stands; placeholders are left to the placeholder list.
     for (const TQnPinListEntry& Entry : FPinsList)
       if (!IsUnloadedPin(Entry.Pin)) Free(Entry.Pin);
@@ -262,7 +250,8 @@ TComponent* TQnPinList::GetRoot() {
 
 void TQnPinList::DropUnloadedPinsOnce() {
   if (FInUnload || FUnloadedCount <= 0) return;
-  TFlagScope Unloading(FInUnload);
+  FInUnload = true;
+  TScopeExit Dropped([this] { FInUnload = false; });
   DropUnloadedPins();
 }
 

@@ -341,8 +341,9 @@ TEST(Lock, UnlockAllWithNothingHeldChangesNothing) {
 // Threads hammer one lock through every kind of section while another thread keeps switching a
 // monitor on and off, so that fast and full paths interleave: a plain counter guarded by the
 // sections must come out exact (and the thread sanitizer sees no race on it). Stops stay out:
-// with refused sections pending, the Part's bookkeeping can leave a stop's thread owning the
-// lock (see StopReleaseTakesAnotherThreadsRefusedCountFirst).
+// with refused sections pending, a stop's release takes another thread's refused count before its
+// own and can leave the stop's thread owning the lock (see
+// StopReleaseTakesAnotherThreadsRefusedCountFirst).
 TEST(Lock, FastAndFullPathsTogetherStayExclusive) {
   struct TNullMonitor : TImplements<TInterfacedObject, IQnLockMonitor> {
     void LockEvent(TQnLock*, TObject*, uint32_t, uint8_t) override {}
