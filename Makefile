@@ -3,6 +3,7 @@
 # make bench   the benchmarks
 # make screenshot  the demo window drawn offscreen into build/Form1.png
 # make install PREFIX=dir  the libraries, public headers and packages into dir
+# make examples  the examples built against an install and as a subproject, output checked
 # SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own.
 SANITIZE ?=
 JOBS ?= 4
@@ -10,7 +11,7 @@ PREFIX ?= /usr/local
 comma := ,
 BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))
 
-.PHONY: setup configure build test bench run screenshot install clean
+.PHONY: setup configure build test bench run screenshot install examples clean
 
 setup:
 	@scripts/setup.sh
@@ -40,6 +41,9 @@ screenshot: build
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+examples: build
+	@scripts/check-examples.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build build-*

@@ -1,0 +1,39 @@
+// TThermostat: a component that switches the heating on while the temperature it receives is
+// below its set point, and off again once the temperature reaches it.
+#pragma once
+
+#include "host/classes/Component.h"
+#include "host/classes/Properties.h"
+#include "stdtypes/QnStdTypes.h"
+
+// [guide:component]
+class TThermostat : public TComponent {
+  QN_CLASS(TThermostat)
+public:
+  explicit TThermostat(TComponent* AOwner);
+  ~TThermostat() override;
+
+  // The pins, published below, so that a stored form can name and link them.
+  TQnRealSinkPin* Temperature() const { return FTemperature; }
+  TQnBoolSourcePin* Heating() const { return FHeating; }
+
+  // The temperature in degrees Celsius below which the heating runs.
+  double SetPoint() const { return FSetPoint; }
+  void SetSetPoint(double Value) { FSetPoint = Value; }
+
+private:
+  void TemperatureChange(TQnPin* Sender, double AValue);
+
+  TQnRealSinkPin* FTemperature;
+  TQnBoolSourcePin* FHeating;
+  double FSetPoint = 20.0;
+};
+
+// The published properties, in the order a stored form lists them.
+inline const TPropInfo TThermostatProps[] = {
+    Property<&TThermostat::Temperature>("Temperature"),
+    Property<&TThermostat::Heating>("Heating"),
+    Property<&TThermostat::SetPoint, &TThermostat::SetSetPoint>("SetPoint", 20.0),
+};
+QN_DEFINE_CLASS_PROPS(TThermostat, TComponent, TThermostatProps);
+// [guide:component end]

@@ -1,0 +1,44 @@
+// The thermostat example: a stored form (House.dfm, built in as the form resource "HOUSE") holds
+// a sensor, a thermostat and a heater, linked by their pins; the program loads it and sends the
+// thermostat a few temperatures.
+#include "Heater.h"
+#include "Thermostat.h"
+
+#include "host/classes/ClassRegistry.h"
+#include "host/classes/FormResources.h"
+#include "host/classes/Writer.h"
+#include "host/system/Exceptions.h"
+
+#include <iostream>
+
+int main() {
+  // [guide:main]
+  // Once, before any pin is made: starts the host, the framework and the standard types.
+  StartQnStdTypesUnit();
+  // The stored form makes its components by class name.
+  RegisterClasses<TSensor, TThermostat, THeater>();
+
+  TComponent* House = New<TComponent>(nullptr);
+  try {
+    ReadComponentRes("HOUSE", House);
+  } catch (const Exception& E) {
+    std::cerr << "thermostat: " << E.Message() << '\n';
+    Free(House);
+    return 1;
+  }
+
+  auto* Sensor = ObjectAs<TSensor>(House->FindComponent("Sensor1"));
+  for (double Temperature : {18.5, 19.75, 21.0, 22.5, 20.0})
+    Sensor->Reading()->SetValue(Temperature);
+  // [guide:main end]
+
+  // [guide:store]
+  // What a save would store: the same form, links included.
+  TWriter Writer;
+  Writer.WriteRootComponent(House);
+  std::cout << Writer.Text();
+  // [guide:store end]
+
+  Free(House);
+  return 0;
+}
