@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/qn_bench
+	@$(BUILD_DIR)/bench/qn_scale_bench
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
