@@ -4,6 +4,7 @@
 //
 //   qn_scale_bench                 forms of 1k, 10k and 100k components
 //   qn_scale_bench 1000 2000 5000  forms of about those sizes
+//   qn_scale_bench --forms ...     the forms only
 #include "demo/QnDemoAdd.h"
 #include "demo/QnDemoButton.h"
 #include "demo/QnDemoCheckBox.h"
@@ -195,12 +196,19 @@ int main(int argc, char** argv) {
   StartQnStdTypesUnit();
   RegisterClasses<TQnDemoLabel, TQnDemoButton, TQnDemoCheckBox, TQnDemoAdd>();
   std::vector<int> Sizes;
-  for (int I = 1; I < argc; ++I)
-    Sizes.push_back(std::atoi(argv[I]));
+  bool FormsOnly = false;
+  for (int I = 1; I < argc; ++I) {
+    if (std::string(argv[I]) == "--forms")
+      FormsOnly = true;
+    else
+      Sizes.push_back(std::atoi(argv[I]));
+  }
   if (Sizes.empty()) Sizes = {1000, 10000, 100000};
-  PrintPinBytes();
-  LinkSinksToOneSource(10000);
-  LinkChain(10000);
+  if (!FormsOnly) {
+    PrintPinBytes();
+    LinkSinksToOneSource(10000);
+    LinkChain(10000);
+  }
   PrintForms(Sizes);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "host/classes/Filer.h"
 
+#include <atomic>
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -19,6 +21,14 @@ void TComponent::BeforeDestruction() {
   TPersistent::BeforeDestruction();
 }
 
+namespace {
+std::atomic<TComponentRenamedHook> GRenamedHook{nullptr};
+} // namespace
+
+void SetComponentRenamedHook(TComponentRenamedHook AHook) {
+  GRenamedHook.store(AHook, std::memory_order_release);
+}
+
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
   if (FOwner) {
@@ -27,6 +37,7 @@ void TComponent::SetName(const std::string& NewName) {
     if (!NewName.empty()) FOwner->FNameIndex.emplace(NewName, this);
   }
   FName = NewName;
+  if (TComponentRenamedHook Hook = GRenamedHook.load(std::memory_order_acquire)) Hook(this);
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {

@@ -20,6 +20,12 @@ enum TComponentStateFlag : uint8_t {
 
 class TReader;
 class TWriter;
+class TComponent;
+
+// Called with each component whose name has just changed, so that indexes of names built on
+// components can follow; null (the default) for none. One hook for the process.
+using TComponentRenamedHook = void (*)(TComponent* AComponent);
+void SetComponentRenamedHook(TComponentRenamedHook AHook);
 
 class TComponent : public TPersistent {
   QN_CLASS(TComponent)

@@ -7,6 +7,7 @@
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnObject.h"
+#include "pins/links/QnIndexedPin.h"
 
 #include "host/classes/Component.h"
 
@@ -40,6 +41,9 @@ class TQnBasicPin : public TImplements<TQnPinObject, IQnStream> {
   friend class TQnPinList;         // sets FOwnerPinList
   friend class TQnStateDispatcher; // sets FDispatcher of its members
   friend class TQnLoadSession;     // puts the stored root form name back when a read fails
+  friend class TQnBasicPinList;    // holds pins while it asks them for their names
+  friend class TQnInternalPinList; // keeps its entry of the pin in FRegistryEntry
+  friend class TQnHeldPins;
   friend void UnregisterQnPin(TQnBasicPin*);
   friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
 
@@ -167,8 +171,10 @@ protected:
   TQnStateDispatcher* FDispatcher = nullptr;
 
 private:
-  // Registry walks visiting the pin right now; guarded by the registry section.
+  // Registry walks and look-ups holding the pin right now; guarded by the registry section.
   int32_t FRegistryVisits = 0;
+  // The pin registry's place and name keys of the pin; guarded by the registry section.
+  TQnIndexedPin FRegistryEntry;
 };
 QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);
 

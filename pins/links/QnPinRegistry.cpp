@@ -1,42 +1,235 @@
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include "pins/core/QnCriticalSection.h"
+#include "pins/links/internal/QnPinPaths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 TQnBasicPinList::~TQnBasicPinList() {
   if (!FOwnsObjects) return;
-  while (!FItems.Empty())
-    Delete(FItems.Count() - 1);
+  while (FCount > 0)
+    Delete(FCount - 1);
+}
+
+TQnBasicPin* TQnBasicPinList::operator[](int Index) const {
+  if (Index < 0 || Index >= FCount) RaiseListIndexError(Index);
+  Compact();
+  if (FHoles == 0) return FSlots[static_cast<std::size_t>(Index)];
+  for (TQnBasicPin* Pin : FSlots)
+    if (Pin && Index-- == 0) return Pin;
+  return nullptr;
+}
+
+int TQnBasicPinList::PositionOf(const TQnIndexedPin& AEntry) const {
+  Compact();
+  if (FHoles == 0) return AEntry.Slot;
+  const auto End = FSlots.begin() + AEntry.Slot;
+  return static_cast<int>(End - FSlots.begin() - std::count(FSlots.begin(), End, nullptr));
 }
 
 int TQnBasicPinList::Add(TQnBasicPin* APin) {
-  const int Index = IndexOf(APin);
-  return Index >= 0 ? Index : FItems.Add(APin);
+  if (const TQnIndexedPin* Entry = EntryOf(APin)) return PositionOf(*Entry);
+  TQnIndexedPin& Entry = MakeEntry(APin);
+  Entry.Slot = static_cast<int32_t>(FSlots.size());
+  FSlots.push_back(APin);
+  ++FCount;
+  NameChanged(APin);
+  return FCount - 1;
 }
 
 int TQnBasicPinList::IndexOf(const TQnBasicPin* APin) const {
-  for (int I = 0; I < FItems.Count(); ++I)
-    if (FItems[I] == APin) return I;
-  return -1;
+  const TQnIndexedPin* Entry = EntryOf(APin);
+  return Entry ? PositionOf(*Entry) : -1;
 }
 
 void TQnBasicPinList::Delete(int Index) {
   // Out of the list before it is freed, so that its destruction does not find itself here.
-  TQnBasicPin* Pin = FItems.Extract(Index);
+  TQnBasicPin* Pin = (*this)[Index];
+  Take(Pin);
   if (FOwnsObjects) Free(Pin);
 }
 
 void TQnBasicPinList::Extract(TQnBasicPin* APin) {
-  const int Index = IndexOf(APin);
-  if (Index >= 0) FItems.Delete(Index);
+  if (EntryOf(APin)) Take(APin);
 }
 
 int TQnBasicPinList::Remove(TQnBasicPin* APin) {
   const int Index = IndexOf(APin);
   if (Index >= 0) Delete(Index);
   return Index;
+}
+
+void TQnBasicPinList::NameChanged(TQnBasicPin* APin) {
+  TQnIndexedPin* Entry = EntryOf(APin);
+  if (!Entry) return;
+  ++Entry->NameStamp;
+  if (Entry->Pending >= 0) return;
+  Entry->Pending = static_cast<int32_t>(FPending.size());
+  FPending.push_back(APin);
+}
+
+void TQnBasicPinList::Take(TQnBasicPin* APin) {
+  TQnIndexedPin& Entry = *EntryOf(APin);
+  Unindex(APin, Entry);
+  DropPending(Entry);
+  FSlots[static_cast<std::size_t>(Entry.Slot)] = nullptr;
+  ++FHoles;
+  --FCount;
+  DropEntry(APin);
+  // Holes are closed once they outnumber the pins, so each removal costs O(1) amortised.
+  if (FHoles > 64 && FHoles > FCount) Compact();
+}
+
+void TQnBasicPinList::Unindex(TQnBasicPin* APin, TQnIndexedPin& AEntry) {
+  if (!AEntry.Indexed) return;
+  const auto Erase = [APin](std::unordered_multimap<uint32_t, TQnBasicPin*>& Index, uint32_t Key) {
+    for (auto [It, End] = Index.equal_range(Key); It != End; ++It)
+      if (It->second == APin) {
+        Index.erase(It);
+        return;
+      }
+  };
+  Erase(FIdentIndex, AEntry.IdentKey);
+  if (AEntry.DisplayKey != AEntry.IdentKey) Erase(FDisplayIndex, AEntry.DisplayKey);
+  AEntry.Indexed = false;
+}
+
+void TQnBasicPinList::DropPending(TQnIndexedPin& AEntry) {
+  if (AEntry.Pending < 0) return;
+  // The last waiting pin takes the place of this one.
+  TQnBasicPin* Last = FPending.back();
+  FPending[static_cast<std::size_t>(AEntry.Pending)] = Last;
+  EntryOf(Last)->Pending = AEntry.Pending;
+  FPending.pop_back();
+  AEntry.Pending = -1;
+}
+
+void TQnBasicPinList::Compact() const {
+  if (FHoles == 0 || FWalks > 0) return;
+  std::size_t To = 0;
+  for (TQnBasicPin* Pin : FSlots)
+    if (Pin) {
+      EntryOf(Pin)->Slot = static_cast<int32_t>(To);
+      FSlots[To++] = Pin;
+    }
+  FSlots.resize(To);
+  FHoles = 0;
+}
+
+void TQnBasicPinList::UpdateNameIndex() const {
+  std::vector<TComputedKeys> Batch;
+  {
+    TQnCriticalSectionGuard Guard(QnRegistrySection());
+    if (FPending.empty()) return;
+    Batch.reserve(FPending.size());
+    for (TQnBasicPin* Pin : FPending) {
+      Batch.push_back({Pin, EntryOf(Pin)->NameStamp, 0, 0});
+      ++Pin->FRegistryVisits;
+    }
+  }
+  // The pins take their own sections to answer, so the registry section is not held here.
+  for (TComputedKeys& Keys : Batch) {
+    std::string Ident, Display;
+    try {
+      Ident = WithoutRootPart(Keys.Pin->GetFullIdentName(true));
+      Display = WithoutRootPart(Keys.Pin->GetFullName(true));
+    } catch (...) {
+      // A pin that cannot name itself is found by no name.
+    }
+    Keys.IdentKey = QnPinNameKey(Ident);
+    Keys.DisplayKey = QnPinNameKey(Display);
+  }
+  TQnCriticalSectionGuard Guard(QnRegistrySection());
+  for (const TComputedKeys& Keys : Batch) {
+    --Keys.Pin->FRegistryVisits;
+    TQnIndexedPin* Entry = EntryOf(Keys.Pin);
+    // Names marked changed again meanwhile wait for the next look-up; a pin that left is done.
+    if (!Entry || Entry->NameStamp != Keys.Stamp) continue;
+    auto* Self = const_cast<TQnBasicPinList*>(this);
+    Self->Unindex(Keys.Pin, *Entry);
+    Self->DropPending(*Entry);
+    Entry->IdentKey = Keys.IdentKey;
+    Entry->DisplayKey = Keys.DisplayKey;
+    Entry->Indexed = true;
+    FIdentIndex.emplace(Keys.IdentKey, Keys.Pin);
+    if (Keys.DisplayKey != Keys.IdentKey) FDisplayIndex.emplace(Keys.DisplayKey, Keys.Pin);
+  }
+}
+
+std::vector<TQnBasicPin*> TQnBasicPinList::Indexed(const std::vector<uint32_t>& AKeys,
+                                                   bool ADisplay) const {
+  std::vector<TQnBasicPin*> Found;
+  const auto Collect = [&](const std::unordered_multimap<uint32_t, TQnBasicPin*>& Index) {
+    for (uint32_t Key : AKeys)
+      for (auto [It, End] = Index.equal_range(Key); It != End; ++It)
+        Found.push_back(It->second);
+  };
+  Collect(FIdentIndex);
+  // A pin whose display name differs from its ident name is indexed under both.
+  if (ADisplay) Collect(FDisplayIndex);
+  std::sort(Found.begin(), Found.end(),
+            [this](TQnBasicPin* A, TQnBasicPin* B) { return EntryOf(A)->Slot < EntryOf(B)->Slot; });
+  Found.erase(std::unique(Found.begin(), Found.end()), Found.end());
+  return Found;
+}
+
+TQnIndexedPin* TQnBasicPinList::EntryOf(const TQnBasicPin* APin) const {
+  auto It = const_cast<TQnBasicPinList*>(this)->FEntries.find(APin);
+  return It == FEntries.end() ? nullptr : &It->second;
+}
+
+TQnIndexedPin& TQnBasicPinList::MakeEntry(TQnBasicPin* APin) {
+  return FEntries[APin];
+}
+
+void TQnBasicPinList::DropEntry(TQnBasicPin* APin) {
+  FEntries.erase(APin);
+}
+
+TQnIndexedPin* TQnInternalPinList::EntryOf(const TQnBasicPin* APin) const {
+  TQnIndexedPin& Entry = const_cast<TQnBasicPin*>(APin)->FRegistryEntry;
+  return Entry.Slot >= 0 ? &Entry : nullptr;
+}
+
+TQnIndexedPin& TQnInternalPinList::MakeEntry(TQnBasicPin* APin) {
+  return APin->FRegistryEntry;
+}
+
+void TQnInternalPinList::DropEntry(TQnBasicPin* APin) {
+  APin->FRegistryEntry = TQnIndexedPin();
+}
+
+uint32_t QnPinNameKey(std::string_view AName) {
+  const std::size_t Hash = std::hash<std::string_view>{}(AName);
+  return static_cast<uint32_t>(Hash ^ (Hash >> 32));
+}
+
+TQnHeldPins::TQnHeldPins(const TQnBasicPinList* AList,
+                         std::initializer_list<std::string_view> ANames, bool ADisplay) {
+  if (!AList) return;
+  AList->UpdateNameIndex();
+  TQnCriticalSectionGuard Guard(QnRegistrySection());
+  std::vector<uint32_t> Keys;
+  for (std::string_view Name : ANames)
+    Keys.push_back(QnPinNameKey(Name));
+  FPins = AList->Indexed(Keys, ADisplay);
+  for (TQnBasicPin* Pin : FPins)
+    ++Pin->FRegistryVisits;
+}
+
+TQnHeldPins::~TQnHeldPins() {
+  if (FPins.empty()) return;
+  TQnCriticalSectionGuard Guard(QnRegistrySection());
+  for (TQnBasicPin* Pin : FPins)
+    --Pin->FRegistryVisits;
+}
+
+void QnPinNamesChanged(TQnBasicPin* APin) {
+  if (!APin) return;
+  TQnCriticalSectionGuard Guard(QnRegistrySection());
+  if (TQnInternalPinList* Registry = QnPinRegistry()) Registry->NameChanged(APin);
 }
 
 namespace {
@@ -124,31 +317,35 @@ void UnregisterQnPin(TQnBasicPin* APin) {
 void ForEachListedPin(const TQnBasicPinList* List, bool (*Visit)(void* Context, TQnBasicPin* Pin),
                       void* Context) {
   if (!List) return;
-  int Index = 0;
-  for (;;) {
+  {
+    TQnCriticalSectionGuard Guard(QnRegistrySection());
+    // Slots stay where they are while a walk runs: removed pins leave holes.
+    ++List->FWalks;
+  }
+  struct TWalkEnd {
+    const TQnBasicPinList* List;
+    ~TWalkEnd() {
+      TQnCriticalSectionGuard Guard(QnRegistrySection());
+      --List->FWalks;
+    }
+  } WalkEnd{List};
+  for (std::size_t Slot = 0;; ++Slot) {
     TQnBasicPin* Pin;
     {
       TQnCriticalSectionGuard Guard(QnRegistrySection());
-      if (Index >= List->Count()) return;
-      Pin = (*List)[Index];
+      while (Slot < List->FSlots.size() && !List->FSlots[Slot])
+        ++Slot;
+      if (Slot >= List->FSlots.size()) return;
+      Pin = List->FSlots[Slot];
       ++Pin->FRegistryVisits;
     }
     struct TVisitEnd {
-      const TQnBasicPinList* List;
       TQnBasicPin* Pin;
-      int& Index;
       ~TVisitEnd() {
         TQnCriticalSectionGuard Guard(QnRegistrySection());
         --Pin->FRegistryVisits;
-        // Pins before the visited one may have left the list meanwhile: it is found again at or
-        // below its old place, and the walk goes on after it. When it left the list itself, what
-        // followed it has moved up into its place.
-        int At = std::min(Index, List->Count() - 1);
-        while (At >= 0 && (*List)[At] != Pin)
-          --At;
-        Index = At >= 0 ? At + 1 : std::min(Index, List->Count());
       }
-    } End{List, Pin, Index};
+    } End{Pin};
     if (!Visit(Context, Pin)) return;
   }
 }

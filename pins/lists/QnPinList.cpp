@@ -4,6 +4,7 @@
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinRegistry.h"
 
 #include "host/system/SysUtils.h"
 #include "host/system/internal/ScopeExit.h"
@@ -110,6 +111,7 @@ void TQnPinList::InsertNamed(int Index, TQnBasicPin* Item, const std::string& Na
   FPinsList.Insert(Index, {Name, Item});
   CountPlaceholder(Item);
   EntryAdded(Item);
+  NamesChangedFrom(Index);
 }
 
 bool TQnPinList::CountPlaceholder(TQnBasicPin* Item) {
@@ -122,11 +124,17 @@ bool TQnPinList::CountPlaceholder(TQnBasicPin* Item) {
 void TQnPinList::EntryAdded(TQnBasicPin* Item) {
   if (Item && Item->GetOwner() == FOwner) {
     Item->FOwnerPinList = this;
+    QnPinNamesChanged(Item);
     QnObservers::PinChanged(Item);
   }
   QnObservers::PinListChanged(this);
   // The last raw position, also after an insertion in front of other entries.
   QnObservers::PinListItemAdded(this, Item, FPinsList.Count() - 1);
+}
+
+void TQnPinList::NamesChangedFrom(int Index) {
+  for (int I = Index; I < FPinsList.Count(); ++I)
+    QnPinNamesChanged(FPinsList[I].Pin);
 }
 
 void TQnPinList::Delete(int Index) {
@@ -155,9 +163,11 @@ void TQnPinList::RemoveEntry(int Index, bool DestroyPin) {
     if (DestroyPin && !IsPlaceholder) Free(Pin);
   } else if (Pin && Pin->OwnerPinList() == this) {
     Pin->FOwnerPinList = nullptr;
+    QnPinNamesChanged(Pin);
     QnObservers::PinChanged(Pin);
   }
   FPinsList.Delete(Index);
+  NamesChangedFrom(Index);
   if (!IsPlaceholder) return;
   --FUnloadedCount;
   // Out of the list, a placeholder nobody needs goes.
@@ -169,6 +179,8 @@ void TQnPinList::Swap(int Index1, int Index2) {
   QnObservers::PinListItemsSwapped(this, FPinsList[Index1].Pin, Index1, Index2,
                                    FPinsList[Index2].Pin);
   FPinsList.Exchange(Index1, Index2);
+  QnPinNamesChanged(FPinsList[Index1].Pin);
+  QnPinNamesChanged(FPinsList[Index2].Pin);
   QnObservers::PinListChanged(this);
 }
 
@@ -195,6 +207,7 @@ void TQnPinList::Clear() {
     for (const TQnPinListEntry& Entry : FPinsList)
       if (Entry.Pin && Entry.Pin->OwnerPinList() == this) {
         Entry.Pin->FOwnerPinList = nullptr;
+        QnPinNamesChanged(Entry.Pin);
         QnObservers::PinChanged(Entry.Pin);
       }
   }
@@ -241,6 +254,7 @@ void TQnPinList::SetPinNameAt(int Index, const std::string& Name) {
   if (Stored == FPinsList[Index].Name) return;
   FPinsList[Index].Name = Stored;
   LastIndicatedCount = -1;
+  QnPinNamesChanged(FPinsList[Index].Pin);
   QnObservers::PinChanged(FPinsList[Index].Pin);
 }
 

@@ -109,6 +109,8 @@ private:
   bool CountPlaceholder(TQnBasicPin* Item);
   // Makes the new entry at a raw position known: ownership marks and the observers.
   void EntryAdded(TQnBasicPin* Item);
+  // The pins from that position on have new names (positions shifted, an entry changed).
+  void NamesChangedFrom(int Index);
   // Removes one entry; DestroyPin: an owning list destroys the pin.
   void RemoveEntry(int Index, bool DestroyPin);
 

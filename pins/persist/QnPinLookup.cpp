@@ -10,28 +10,13 @@
 
 #include <algorithm>
 
-namespace {
-// A pin's path begins with its owner's name and a dot (after the root form), so a name that holds
-// no such part is not the pin's; this spares building the paths of most pins in a lookup.
-bool MayName(const std::string& APinName, TQnBasicPin* APin) {
-  TComponent* Owner = APin->GetOwner();
-  if (!Owner) return true;
-  const std::string& OwnerName = Owner->Name();
-  for (auto At = APinName.find(OwnerName); At != std::string::npos;
-       At = APinName.find(OwnerName, At + 1))
-    if (At + OwnerName.size() < APinName.size() && APinName[At + OwnerName.size()] == '.')
-      return true;
-  return false;
-}
-} // namespace
-
-// Each pin is asked for its name once: the name without the root form, and the root name, are
-// the parts of the full name after and before its first dot.
+// Only the pins indexed under one of the names a match can have are asked, in list order: the
+// requested name, or the names a pin's full name would have without its root form when that
+// full name is the requested one or the requested one without its root form.
 TQnBasicPin* TQnBasicPinList::GetByIdentName(TComponent* ARoot, const std::string& APinName) const {
   const std::string Shortened = WithoutRootPart(APinName);
-  TQnBasicPin* Found = nullptr;
-  ForEachListedPin(this, [&](TQnBasicPin* Pin) {
-    if (!MayName(APinName, Pin)) return true;
+  const TQnHeldPins Candidates(this, {APinName, Shortened, WithoutRootPart(Shortened)}, false);
+  for (TQnBasicPin* Pin : Candidates.Pins()) {
     TComponent* Root = Pin->GetRoot();
     const std::string Full = Pin->GetFullIdentName(true);
     const auto Dot = Full.find('.');
@@ -45,25 +30,21 @@ TQnBasicPin* TQnBasicPinList::GetByIdentName(TComponent* ARoot, const std::strin
       Matches = ((!ARoot || SameRootName) && WithoutRootPart(Full) == APinName) ||
                 Full == APinName || Full == Shortened;
     }
-    if (Matches) Found = Pin;
-    return !Matches;
-  });
-  return Found;
+    if (Matches) return Pin;
+  }
+  return nullptr;
 }
 
 TQnBasicPin* TQnBasicPinList::GetByDisplayName(TComponent* ARoot,
                                                const std::string& APinName) const {
-  TQnBasicPin* Found = nullptr;
-  ForEachListedPin(this, [&](TQnBasicPin* Pin) {
-    if (!MayName(APinName, Pin)) return true;
+  const TQnHeldPins Candidates(this, {APinName, WithoutRootPart(APinName)}, true);
+  for (TQnBasicPin* Pin : Candidates.Pins()) {
     TComponent* Root = Pin->GetRoot();
-    if (Root && ARoot && Root != ARoot) return true;
+    if (Root && ARoot && Root != ARoot) continue;
     const std::string Full = Pin->GetFullName(true);
-    if (Full != APinName && WithoutRootPart(Full) != APinName) return true;
-    Found = Pin;
-    return false;
-  });
-  return Found;
+    if (Full == APinName || WithoutRootPart(Full) == APinName) return Pin;
+  }
+  return nullptr;
 }
 
 TQnBasicPin* TQnInternalPinList::GetByNameCreate(TComponent* ARoot, TQnPinType AType,
@@ -145,4 +126,11 @@ bool CollectLinkablePins(TQnNamedPinList& AList, TComponent* AComponent, TQnBasi
       Result = false;
   }
   return Result;
+}
+
+void QnComponentRenamed(TComponent* AComponent) {
+  TQnNamedPinList Pins;
+  CollectPins(AComponent, "TQnBasicPin", Pins, true);
+  for (const TQnNamedPin& Entry : Pins)
+    QnPinNamesChanged(Entry.Pin);
 }

@@ -5,6 +5,7 @@
 #include "pins/core/internal/QnLockMonitorList.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/internal/QnPinRegistry.h"
+#include "pins/persist/internal/QnPinLookup.h"
 
 #include <atomic>
 #include <mutex>
@@ -21,11 +22,13 @@ void StartQnPins() {
   CreateQnStateLinkRegistries();
   CreateQnPinRegistry();
   CreateQnPlaceholderList();
+  SetComponentRenamedHook(&QnComponentRenamed);
 }
 
 void EndQnPins() {
   if (GEnded.exchange(true)) return;
   if (GStarted.load()) {
+    SetComponentRenamedHook(nullptr);
     FreeQnStateLinkRegistries();
     FreeQnPlaceholderList();
     FreeQnLockMonitors();

@@ -66,6 +66,30 @@ TEST_F(PinLookup, IdentNamesAreFoundWithinTheirRootAndAcrossRootsOfOtherNames) {
   EXPECT_EQ(Registry->GetByDisplayName(Other, "Form1.A.OutputPin"), nullptr);
 }
 
+// Names change after pins were found by them: the look-ups follow at once.
+TEST_F(PinLookup, LookupsFollowRenamedComponentsAndShiftedListPositions) {
+  TQnInternalPinList* Registry = QnPinRegistry();
+  TQnBasicPin* A = Output(First);
+  ASSERT_EQ(Registry->GetByIdentName(First, "Form1.A.OutputPin"), A);
+  Part(First, "A")->SetName("Renamed");
+  EXPECT_EQ(Registry->GetByIdentName(First, "Form1.A.OutputPin"), nullptr);
+  EXPECT_EQ(Registry->GetByIdentName(First, "Form1.Renamed.OutputPin"), A);
+  EXPECT_EQ(Registry->GetByDisplayName(First, "Renamed.OutputPin"), A);
+  First->SetName("Form7");
+  EXPECT_EQ(Registry->GetByIdentName(nullptr, "Form7.Renamed.OutputPin"), A);
+
+  Adder->InputPins->SetCount(3);
+  TQnBasicPin* Third = Adder->InputPins->GetPin(2);
+  ASSERT_EQ(Registry->GetByIdentName(First, "Form7.Adder.InputPins._Pin2"), Third);
+  Adder->InputPins->Delete(0);
+  EXPECT_EQ(Registry->GetByIdentName(First, "Form7.Adder.InputPins._Pin2"), nullptr);
+  EXPECT_EQ(Registry->GetByIdentName(First, "Form7.Adder.InputPins._Pin1"), Third);
+  EXPECT_EQ(Registry->GetByDisplayName(First, "Adder.InputPins.Pin [1]"), Third);
+  Adder->InputPins->SetPinNameAt(1, "Last");
+  EXPECT_EQ(Registry->GetByDisplayName(First, "Adder.InputPins.Pin [1]"), nullptr);
+  EXPECT_EQ(Registry->GetByDisplayName(First, "Adder.InputPins.Last"), Third);
+}
+
 TEST_F(PinLookup, AMissingNameGetsOnePlaceholderThatLookupsFindByItsStoredNames) {
   TQnInternalPinList* Registry = QnPinRegistry();
   TQnBasicPin* Made = Registry->GetByNameCreate(First, ptSource, "Form1.B.OutputPin",

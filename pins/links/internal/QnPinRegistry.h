@@ -6,49 +6,122 @@
 #pragma once
 
 #include "pins/links/QnBasicPin.h"
+#include "pins/links/QnIndexedPin.h"
 
 #include "host/system/Lists.h"
 #include "host/system/Object.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class TQnStateDispatcher;
 
 // An ordered list of pins, owning or not; an owning list frees the pins it deletes or removes,
-// and those it holds when it is freed.
+// and those it holds when it is freed. Adding and removing a pin cost O(1) amortised, and pins
+// are found by name through a hash index of their names without the root form: a pin's names are
+// indexed lazily, at the first look-up after the pin was added or its names were marked changed
+// (NameChanged). The list is guarded by the registry section, which its callers hold.
 class TQnBasicPinList : public TObject {
   QN_CLASS(TQnBasicPinList)
+  friend class TQnHeldPins;
+  friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
+
 public:
   explicit TQnBasicPinList(bool AOwnsObjects = false) : FOwnsObjects(AOwnsObjects) {}
   ~TQnBasicPinList() override;
 
-  int Count() const { return FItems.Count(); }
-  TQnBasicPin* operator[](int Index) const { return FItems[Index]; }
+  int Count() const { return FCount; }
+  // The pin at that position, counted over the listed pins in list order.
+  TQnBasicPin* operator[](int Index) const;
   bool OwnsObjects() const { return FOwnsObjects; }
 
   // The pin's position; a pin already in the list is not added again.
   int Add(TQnBasicPin* APin);
+  // The pin's position, or -1.
   int IndexOf(const TQnBasicPin* APin) const;
+  bool Contains(const TQnBasicPin* APin) const { return EntryOf(APin) != nullptr; }
   void Delete(int Index);
-  // Deletes the first occurrence; the position it had, or -1.
+  // Deletes the pin; the position it had, or -1.
   int Remove(TQnBasicPin* APin);
-  // Takes the first occurrence out without freeing it, also from an owning list.
+  // Takes the pin out without freeing it, also from an owning list.
   void Extract(TQnBasicPin* APin);
+  // The pin's names may have changed: they are indexed again before the next look-up. Nothing
+  // happens for a pin that is not listed.
+  void NameChanged(TQnBasicPin* APin);
 
   // The first pin, in list order, whose ident name or display name matches APinName, within the
   // root ARoot (null: any root); null when none does.
   TQnBasicPin* GetByIdentName(TComponent* ARoot, const std::string& APinName) const;
   TQnBasicPin* GetByDisplayName(TComponent* ARoot, const std::string& APinName) const;
 
+protected:
+  // Where the list keeps what it knows of a listed pin; null when the pin is not listed.
+  virtual TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const;
+  virtual TQnIndexedPin& MakeEntry(TQnBasicPin* APin);
+  virtual void DropEntry(TQnBasicPin* APin);
+
 private:
-  TList<TQnBasicPin*> FItems;
+  struct TComputedKeys {
+    TQnBasicPin* Pin;
+    uint32_t Stamp;
+    uint32_t IdentKey;
+    uint32_t DisplayKey;
+  };
+  void Unindex(TQnBasicPin* APin, TQnIndexedPin& AEntry);
+  void DropPending(TQnIndexedPin& AEntry);
+  void Take(TQnBasicPin* APin);
+  // Closes the holes left by removed pins, so that slots are positions again; not while a walk
+  // runs over the list.
+  void Compact() const;
+  // The position of a listed pin, counted over the listed pins.
+  int PositionOf(const TQnIndexedPin& AEntry) const;
+  // Indexes the names of the pins that wait; takes the registry section, and leaves it while it
+  // asks the pins for their names.
+  void UpdateNameIndex() const;
+  // The listed pins indexed under one of AKeys (hashes of names without the root form), in list
+  // order; under the registry section.
+  std::vector<TQnBasicPin*> Indexed(const std::vector<uint32_t>& AKeys, bool ADisplay) const;
+
+  mutable std::vector<TQnBasicPin*> FSlots;
+  mutable int FHoles = 0;
+  mutable int FWalks = 0;
+  int FCount = 0;
   bool FOwnsObjects;
+  mutable std::unordered_multimap<uint32_t, TQnBasicPin*> FIdentIndex;
+  mutable std::unordered_multimap<uint32_t, TQnBasicPin*> FDisplayIndex;
+  mutable std::vector<TQnBasicPin*> FPending;
+  std::unordered_map<const TQnBasicPin*, TQnIndexedPin> FEntries;
 };
 QN_DEFINE_CLASS(TQnBasicPinList, TObject);
 
-// The class of the pin registry.
+// The hash under which a pin list indexes a name.
+uint32_t QnPinNameKey(std::string_view AName);
+
+// Pins of a list that may bear a name, found through the list's index, held so that none can
+// leave the list (nor be destroyed) while the caller asks them for their names.
+class TQnHeldPins {
+public:
+  // The pins indexed under one of ANames (names without the root form), in list order; with
+  // ADisplay by their display names too.
+  TQnHeldPins(const TQnBasicPinList* AList, std::initializer_list<std::string_view> ANames,
+              bool ADisplay);
+  ~TQnHeldPins();
+  TQnHeldPins(const TQnHeldPins&) = delete;
+  TQnHeldPins& operator=(const TQnHeldPins&) = delete;
+
+  const std::vector<TQnBasicPin*>& Pins() const { return FPins; }
+
+private:
+  std::vector<TQnBasicPin*> FPins;
+};
+
+// The class of the pin registry. It keeps what it knows of each pin in the pin itself.
 class TQnInternalPinList : public TQnBasicPinList {
   QN_CLASS(TQnInternalPinList)
 public:
@@ -59,8 +132,17 @@ public:
   TQnBasicPin* GetByNameCreate(TComponent* ARoot, TQnPinType AType,
                                const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom);
+
+protected:
+  TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const override;
+  TQnIndexedPin& MakeEntry(TQnBasicPin* APin) override;
+  void DropEntry(TQnBasicPin* APin) override;
 };
 QN_DEFINE_CLASS(TQnInternalPinList, TQnBasicPinList);
+
+// The names of APin may have changed (its component was renamed, it moved in its pin list): the
+// pin registry indexes them again before its next look-up.
+void QnPinNamesChanged(TQnBasicPin* APin);
 
 class TQnCriticalSection;
 
@@ -95,7 +177,7 @@ void UnregisterQnPin(TQnBasicPin* APin);
 // Calls Visit(pin) for every pin of List in order, until Visit returns false (a Visit that
 // returns nothing sees every pin). The registry section guards List and is not held while Visit
 // runs; the pin being visited cannot leave the pin registry (nor be destroyed) until Visit
-// returns. Pins added after the walk passed their place are not visited.
+// returns. Pins added after the walk began are visited too; removed ones are not.
 void ForEachListedPin(const TQnBasicPinList* List, bool (*Visit)(void* Context, TQnBasicPin* Pin),
                       void* Context);
 template <class F> void ForEachListedPin(const TQnBasicPinList* List, F&& Visit) {
