@@ -22,6 +22,7 @@
 #include "pins/core/QnNotifyOperation.h"
 #include "pins/core/QnObservers.h"
 #include "pins/links/QnFormatConverter.h"
+#include "pins/links/QnLinkRefusal.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"

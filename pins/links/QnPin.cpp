@@ -94,6 +94,14 @@ bool TQnPin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {
   return !Back.IsNull();
 }
 
+std::vector<TGUID> TQnPin::OwnDataTypes() {
+  auto Section = ReadSection();
+  std::vector<TGUID> Types;
+  for (int I = 0; I < StreamType.Count(); ++I)
+    Types.push_back(StreamType.GetID(I));
+  return Types;
+}
+
 bool TQnPin::IsDesigning() {
   auto Section = ReadSection();
   if (QnNeverDesigning()) return false;

@@ -7,6 +7,7 @@
 #include "pins/links/QnBasicPin.h"
 
 #include <atomic>
+#include <vector>
 
 class TQnPin : public TQnBasicPin {
   QN_CLASS(TQnPin)
@@ -46,6 +47,8 @@ public:
   // The name of the data type used towards OtherPin; empty for none.
   std::string GetConnectionName(TQnBasicPin* OtherPin);
   void AddStreamType(const TGUID& ID, TQnSubmit SubmitFunction);
+  // This pin's own data types, in the order they were added (never fails; empty for none).
+  std::vector<TGUID> OwnDataTypes();
   // This pin's submit function for sending data of the type: its own for the type, or
   // DefaultNotifyDispatcher when it has none of its own; unassigned when it lacks the type.
   TQnSubmit FindSubmitFunction(const TGUID& DataTypeID);
