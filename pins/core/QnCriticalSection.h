@@ -10,7 +10,9 @@ public:
   TQnCriticalSection(const TQnCriticalSection&) = delete;
   TQnCriticalSection& operator=(const TQnCriticalSection&) = delete;
 
+  // Waits until the calling thread holds the section; a thread that holds it enters again.
   void Enter() { FSection.lock(); }
+  // Leaves once; only the thread that entered may leave.
   void Leave() { FSection.unlock(); }
 
 private:

@@ -22,23 +22,32 @@
 
 class TQnLock;
 
+// A section on a lock: the lock is held (or, for an unlock-all section, let go) while the last
+// reference to the section lives.
 struct IQnLockSection : IInterface {
   static constexpr TGUID IID = MakeGUID("{1B864003-62A5-4E08-B4A3-A6477AB758E8}");
 };
 
 struct IQnLock : IInterface {
   static constexpr TGUID IID = MakeGUID("{DD2A8A0F-D9CD-48C9-B91B-1C0CE7E1419D}");
-  // Empty when the section was refused because another thread holds a stop section.
+  // A read or a write section, waiting for the lock as long as it takes. Empty when refused
+  // because another thread holds a stop section.
   virtual TIntfRef<IQnLockSection> ReadLock() = 0;
   virtual TIntfRef<IQnLockSection> WriteLock() = 0;
+  // A stop section: waits until it holds the lock; meanwhile and while it lives, other threads'
+  // read and write sections are refused at once instead of waiting. Never empty.
   virtual TIntfRef<IQnLockSection> StopLock() = 0;
+  // Releases the calling thread's holds on the lock while the section lives, and takes them all
+  // back when it ends. Never empty; saves nothing when the thread holds nothing.
   virtual TIntfRef<IQnLockSection> UnlockAll() = 0;
+  // The lock behind the interface (never null).
   virtual TQnLock* Instance() = 0;
 };
 
 class TQnLock : public TImplements<TInterfacedObject, IQnLock> {
   QN_CLASS(TQnLock)
 public:
+  // Sends leCreated and leDestroyed to the lock monitors.
   TQnLock();
   ~TQnLock() override;
 
@@ -48,8 +57,9 @@ public:
   TIntfRef<IQnLockSection> UnlockAll() override;
   TQnLock* Instance() override { return this; }
 
-  // The lock's counters, for tests and lock monitors. FCountLocks, FCountStopLocksOwner and
-  // FOwningThread belong to the owning thread; read from another thread they are a snapshot.
+  // ---- Queries, for tests and lock monitors ----
+  // FCountLocks, FCountStopLocksOwner and FOwningThread belong to the owning thread; read from
+  // another thread they are a snapshot.
   int32_t CountStopLocks() const { return FCountStopLocks.load(); }
   int32_t CountStopLocksOwner() const { return FCountStopLocksOwner.load(); }
   int32_t CountLocks() const { return FCountLocks.load(); }
@@ -57,11 +67,18 @@ public:
   uint32_t OwningThread() const { return FOwningThread.load(); }
   const TQnLockMutex& LockMutex() const { return FLockMutex; }
 
-  // The lock's internal steps.
+  // ---- Framework internals: the lock's steps, shared by the sections and the guards ----
+
+  // Takes the lock (again, for its owner), waiting up to Milliseconds; false when the time ran
+  // out or a stop is in force.
   bool TryLock(uint32_t Milliseconds);
+  // Gives up one hold (or a pending refused count).
   void Unlock();
+  // Takes the lock for a stop section, waiting as long as it takes.
   void AcquireStop();
   void ReleaseStop();
+  // Takes the lock back ACount times after an unlock-all section (AOtherCount: refused counts);
+  // during a stop the counts are recorded as refused instead.
   void RestoreLocks(int32_t ACount, int32_t AOtherCount);
 
   // The bodies of the sections, shared by the counted sections and the stack guards. ASection is
@@ -102,11 +119,18 @@ private:
     AField.store(AField.load(std::memory_order_relaxed) + ADelta, std::memory_order_relaxed);
   }
 
+  // Serialises the full path's steps.
   TQnCriticalSection FIntLockSection;
+  // Sections refused during a stop, not yet released, of threads other than the owner; written
+  // only under FIntLockSection (guarded by FIntLockSection).
   std::atomic<int32_t> FCountStopLocks{0};
+  // The same for the owning thread; written only by the owner.
   std::atomic<int32_t> FCountStopLocksOwner{0};
+  // How often the owner holds the lock; written only by the owner.
   std::atomic<int32_t> FCountLocks{0};
+  // Stop sections in force or being taken (guarded by FIntLockSection).
   std::atomic<int32_t> FInStopCount{0};
+  // The owning thread's id, 0 for none; written only by the owner.
   std::atomic<uint32_t> FOwningThread{0};
   TQnLockMutex FLockMutex;
 };

@@ -2,6 +2,7 @@
 // a thread owns and may acquire again, with a timed wait; and TQnLockMutex, the same kind of
 // mutex built on one atomic owner word, which TQnLock uses so that its uncontended path is a
 // single compare-and-swap (a thread-owned std mutex cannot be shared with such a fast path).
+// Component writers take sections on an object's lock instead of using these.
 #pragma once
 
 #include "host/system/SysUtils.h"
@@ -63,6 +64,7 @@ public:
   bool Acquire(uint32_t Milliseconds);
   // As TQnMutex::Release.
   bool Release() { return ReleaseBy(QnCurrentThreadId()); }
+  // Release for a caller that knows its thread id ATid; false when ATid does not own the mutex.
   bool ReleaseBy(uint32_t ATid) {
     if (FOwner.load(std::memory_order_relaxed) != ATid) return false;
     int32_t Depth = FDepth.load(std::memory_order_relaxed) - 1;
@@ -84,8 +86,8 @@ private:
   void WakeWaiters();
 
   std::atomic<uint32_t> FOwner{0};
-  std::atomic<int32_t> FDepth{0}; // changed only by the owner
-  std::atomic<int32_t> FWaiters{0};
+  std::atomic<int32_t> FDepth{0};   // changed only by the owner
+  std::atomic<int32_t> FWaiters{0}; // threads waiting in Acquire
   std::mutex FWaitSection;
   std::condition_variable FWaitCondition;
 };

@@ -32,8 +32,10 @@ using TQnNotifyState = uint8_t;
 enum TQnNotifyResultItem : uint8_t { nrDataChanged = 1 };
 using TQnNotifyResult = uint8_t;
 
+// What a delivery carries; counted, freed with its last reference.
 struct IQnNotifyOperation : IInterface {
   static constexpr TGUID IID = MakeGUID("{AC2714E1-1E70-4C60-ABBB-EA27737CEE74}");
+  // The object behind the interface (never null).
   virtual TQnNotifyOperation* Instance() = 0;
 
 protected:
@@ -46,11 +48,14 @@ protected:
 class TQnNotifyOperation : public TImplements<TInterfacedObject, IQnNotifyOperation> {
   QN_CLASS(TQnNotifyOperation)
 public:
+  // Takes the next operation id of the process.
   TQnNotifyOperation();
 
+  // The id, counted from 1 and unique in the process until it wraps after 2^32 operations.
   uint32_t OperationID() const { return FOperationID; }
   TQnNotifyOperation* Instance() override { return this; }
 
+  // Operations are taken from and given back to the calling thread's pool of blocks.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size);
 

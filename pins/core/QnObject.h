@@ -15,39 +15,52 @@ class TQnPin;
 class TQnObject : public TPersistent {
   QN_CLASS(TQnObject)
 public:
+  // Makes the object's own lock.
   TQnObject();
 
-  // Counted sections on the object's own lock, for callers outside the framework; they are
-  // handed out also when refused during a stop.
+  // ---- Locking ----
+
+  // A counted read or write section on the object's lock, held while the returned reference
+  // lives. The section is handed out also when a stop section of another thread refused it; it
+  // then holds nothing. A pin names its owner's lock as the secondary lock of its sections.
   virtual TIntfRef<IQnLockSection> ReadLock();
   virtual TIntfRef<IQnLockSection> WriteLock();
-  // Releases the lock fully while the section lives.
+  // Releases this thread's hold on the lock fully while the returned section lives, and takes it
+  // back, as often as it was held, when the section ends.
   virtual TIntfRef<IQnLockSection> UnlockAll();
 
+  // The object's lock (never null).
   TQnLock* Lock() const { return FIntLock->Instance(); }
 
-  // The same read and write sections as stack guards, which the framework takes on its objects.
+  // The read and write sections as stack guards, with no heap object: what the framework takes
+  // on its objects. Locked() on the guard is false when a stop section refused it.
   TQnReadLockGuard ReadSection() const { return TQnReadLockGuard(Lock(), SectionSlaveLock()); }
   TQnWriteLockGuard WriteSection() const { return TQnWriteLockGuard(Lock(), SectionSlaveLock()); }
-  // The lock a thread lets go while it waits long for this object's lock (the owner's lock).
+  // The lock a thread gives up while it waits long for this object's lock (a pin: its owner's
+  // lock); null for none.
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }
 
 protected:
   TIntfRef<IQnLock> FIntLock;
+  // Entered by no framework operation.
   TQnCriticalSection FIntLockSection;
 };
 QN_DEFINE_CLASS(TQnObject, TPersistent);
 
+// Anything pins can be linked to: a pin or a state link.
 class TQnPinObject : public TQnObject {
   QN_CLASS(TQnPinObject)
 public:
+  // ---- Framework internals: called by the framework on every pin object ----
+
   // APin is being destroyed: drop every reference to it.
   virtual void PinDestroying(TQnBasicPin*) {}
-  // Replaces references to OldPin by NewPin.
+  // Replaces references to OldPin by NewPin (a placeholder hands over to the pin it stood for).
   virtual void ReplacePin(TQnBasicPin*, TQnBasicPin*) {}
-  // Makes the linked pin named AfterPinName the notify-after pin of the link with APin.
+  // Makes the linked pin named AfterPinName the notify-after pin of the link with APin; an
+  // unknown name changes nothing.
   virtual void SetAfterPinByName(TQnBasicPin*, const std::string&) {}
-  // The display name of the notify-after pin recorded for APin.
+  // The display name of the notify-after pin recorded for APin; empty for none.
   virtual std::string GetAfterPinDisplayName(TQnPin*) { return {}; }
 };
 QN_DEFINE_CLASS(TQnPinObject, TQnObject);

@@ -7,9 +7,13 @@
 
 // No GUID of its own: it is handed out by reference, never asked for.
 struct IQnObjectList : IInterface {
+  // Replaces the item at Index.
   virtual void PutItem(int Index, TObject* Item) = 0;
+  // The item at Index.
   virtual TObject* GetItem(int Index) = 0;
+  // The number of items.
   virtual int GetCount() = 0;
+  // Appends an item.
   virtual void Add(TObject* AItem) = 0;
 };
 

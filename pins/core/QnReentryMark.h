@@ -1,6 +1,7 @@
 // TQnReentryMark: marks an object as busy answering a question on the calling thread, so that a
 // question that comes back to the object on the same thread ends, while the same question asked
-// on another thread at the same time gets its own full answer.
+// on another thread at the same time gets its own full answer. A framework internal, public only
+// because the source pin holds one.
 #pragma once
 
 class TQnReentryMark {
@@ -17,6 +18,7 @@ public:
     ~TScope();
     TScope(const TScope&) = delete;
     TScope& operator=(const TScope&) = delete;
+    // Whether this scope set the mark.
     bool Entered() const { return FEntered; }
 
   private:

@@ -37,7 +37,8 @@ public:
 
   // Brings the number of pins to Value, kept within the limits (the upper limit wins when they
   // cross): removes from the end, each pin after the destroy callback has seen it, or appends
-  // pins from the create callback. Without a create callback the list does not grow.
+  // pins from the create callback. Without a create callback, or when it returns null, the list
+  // does not grow further.
   void SetCount(int Value) override;
   // The pins are always stored, so that their number is restored before their links.
   bool HasPinsToStore() override { return true; }
@@ -49,6 +50,7 @@ private:
   void SetUp(int AMinPins, int AMaxPins, TQnPinCreateFunction APinCreateFunction,
              TQnPinDestroyFunction APinDestroyFunction);
 
+  // All four guarded by Lock().
   TQnPinCreateFunction FPinCreateFunction;
   TQnPinDestroyFunction FPinDestroyFunction;
   int FMinPins = DefaultMinPins;

@@ -6,14 +6,14 @@
 #include "pins/persist/internal/QnPinLookup.h"
 #include "pins/state/QnStatePin.h"
 
-bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Soutce, const std::string& SoutceName,
+bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Source, const std::string& SourceName,
                            bool) {
   auto Section = WriteSection();
-  if (Soutce == "nil") {
+  if (Source == "nil") {
     Disconnect();
     return true;
   }
-  return Connect(FindLinkedPin(this, ptSource, Soutce, SoutceName));
+  return Connect(FindLinkedPin(this, ptSource, Source, SourceName));
 }
 
 std::string TQnSinkPin::GetLinkStr() {

@@ -10,10 +10,32 @@
 class TQnStatePin : public TQnPin {
   QN_CLASS(TQnStatePin)
 public:
+  // A state pin of AOwner (AOwnerLock: see TQnPin). A state pin joins a state link through
+  // ConnectByState or Connect with another pin, or JoinStateByName; it sends with Notify.
   using TQnPin::TQnPin;
 
-  TQnPinKind GetPinKind() const override { return pkState; }
+  // ---- Queries ----
 
+  // The member count of the pin's link, 0 without a link.
+  virtual int GetPinCount();
+  // The member of the pin's link at a position, or null without a link.
+  virtual TQnBasicPin* GetPin(int Index);
+  // The same as GetPinCount.
+  int PinCount() { return GetPinCount(); }
+  // Whether a member of the pin's link, this pin included, has the full name PinName.
+  bool IsLinkedTo(const std::string& PinName);
+
+  // ---- Linking by name ----
+
+  // Links the pin to the candidate named SinkName (with or without the root form) among the pins
+  // of Root's form (when Root lies on another form) or of its own. An empty name unlinks. True
+  // when linked, or when the candidates could not all be collected; false when no candidate has
+  // the name.
+  bool TryLinkTo(TComponent* Root, const std::string& SinkName);
+
+  // ---- Framework internals: how a state pin answers the linking virtuals ----
+
+  TQnPinKind GetPinKind() const override { return pkState; }
   // Joining a source takes its data type; joining any other pin offers this pin's own type,
   // reaching a sink through a converter when it takes none of them.
   bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
@@ -29,18 +51,5 @@ public:
   bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
   // Brings this pin and the link it joined to one value.
   void StateLinkJoined() override;
-
-  // The member count of the pin's link, 0 without a link.
-  virtual int GetPinCount();
-  // The member of the pin's link at a position, or null without a link.
-  virtual TQnBasicPin* GetPin(int Index);
-
-  int PinCount() { return GetPinCount(); }
-  // Whether a member of the pin's link, this pin included, has the full name PinName.
-  bool IsLinkedTo(const std::string& PinName);
-  // Links the pin to the candidate named SinkName (with or without the root form) among the pins
-  // of Root's form (when Root lies on another form) or of its own. An empty name unlinks. True
-  // when linked, or when the candidates could not all be collected.
-  bool TryLinkTo(TComponent* Root, const std::string& SinkName);
 };
 QN_DEFINE_CLASS(TQnStatePin, TQnPin);
