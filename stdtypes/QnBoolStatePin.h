@@ -10,16 +10,21 @@
 class TQnBoolStatePin : public TImplements<TQnStatePin, IQnBoolStream> {
   QN_CLASS(TQnBoolStatePin)
 public:
+  // A state pin of AOwner that reports each value received to AOnDataChange (may be empty) and
+  // carries ACustomData (may be null) for its owner.
   TQnBoolStatePin(TComponent* AOwner, TQnBoolChangeEvent AOnDataChange, TObject* ACustomData)
       : TQnBoolStatePin(AOwner, nullptr, AOnDataChange, ACustomData) {}
   // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
   TQnBoolStatePin(TComponent* AOwner, IQnLock* AOwnerLock, TQnBoolChangeEvent AOnDataChange,
                   TObject* ACustomData);
 
+  // The current value; false until set or received.
   bool Value() const { return FValue.Get(); }
-  // Sends only a new value, so that members reporting the value back do not
-  // send it again.
+  // Stores AValue and sends it to the other members of the link when it differs from the current
+  // value, so that members reporting the value back do not send it again.
   void SetValue(bool AValue);
+
+  // ---- Framework internals: the submit function and the stream entry point ----
 
   virtual TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                                       IQnNotifyOperation* Operation, TQnNotifyState State);
@@ -30,6 +35,6 @@ protected:
   // No constructor sets it; a derived class may, to take over the deliveries.
   TQnBoolPinNotificationEvent FPinNotificationEvent;
   TQnBoolChangeEvent FOnDataChange;
-  TQnValueField<bool> FValue;
+  TQnValueField<bool> FValue; // no lock: read and written atomically
 };
 QN_DEFINE_CLASS(TQnBoolStatePin, TQnStatePin);

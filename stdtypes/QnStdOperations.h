@@ -12,12 +12,14 @@ class TQnClockOperation : public TQnNotifyOperation {
 };
 QN_DEFINE_CLASS(TQnClockOperation, TQnNotifyOperation);
 
+// Supplied data: the base of the value, range and value-with-range operations.
 class TQnSuppliedOperation : public TQnClockOperation {
   QN_CLASS(TQnSuppliedOperation)
 };
 QN_DEFINE_CLASS(TQnSuppliedOperation, TQnClockOperation);
 
 // The shapes shared by the typed operations below: a value, a range, a value with its range.
+// One value.
 template <class TValue> class TQnSuppliedValue : public TQnSuppliedOperation {
 public:
   using TValueType = TValue;
@@ -25,6 +27,7 @@ public:
   const TValue Value;
 };
 
+// A range Min to Max with no value.
 template <class TValue> class TQnSuppliedRange : public TQnSuppliedOperation {
 public:
   TQnSuppliedRange(TValue AMin, TValue AMax) : Min(AMin), Max(AMax) {}
@@ -32,6 +35,7 @@ public:
   const TValue Max;
 };
 
+// A value with its range; it is also the plain value operation, for receivers that take only that.
 template <class TValueOperation> class TQnSuppliedValueRange : public TValueOperation {
 public:
   using TValue = typename TValueOperation::TValueType;
@@ -41,6 +45,7 @@ public:
   const TValue Max;
 };
 
+// The operations of each standard data type.
 class TQnSuppliedSingleOperation : public TQnSuppliedValue<float> {
   QN_CLASS(TQnSuppliedSingleOperation)
 public:

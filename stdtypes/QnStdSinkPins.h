@@ -15,6 +15,8 @@ public:
   using TValue = typename TOperation::TValueType;
   using TChangeEvent = TEvent;
 
+  // A sink of AOwner that reports each value to AOnDataChange (may be empty) and carries
+  // ACustomData (may be null) for its owner.
   TQnValueSinkPin(TComponent* AOwner, TEvent AOnDataChange, TObject* ACustomData)
       : TQnValueSinkPin(AOwner, nullptr, AOnDataChange, ACustomData) {}
   // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
@@ -24,8 +26,10 @@ public:
     this->SetCustomData(ACustomData);
   }
 
+  // The last value received; the type's zero before the first.
   TValue Value() const { return FValue.Get(); }
 
+  // Framework internal: the stream entry point that submit functions call.
   TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState) override {
     if (auto* Supplied = OperationAs<TOperation>(Operation)) {
@@ -37,9 +41,10 @@ public:
 
 protected:
   TEvent FOnDataChange;
-  TQnValueField<TValue> FValue;
+  TQnValueField<TValue> FValue; // no lock: read and written atomically
 };
 
+// 32-bit integer values.
 class TQnIntegerSinkPin
     : public TQnValueSinkPin<IQnIntegerStream, TQnSuppliedIntegerOperation, TQnIntegerChangeEvent> {
   QN_CLASS(TQnIntegerSinkPin)
@@ -48,6 +53,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnIntegerSinkPin, TQnSinkPin);
 
+// 64-bit integer values.
 class TQnInt64SinkPin
     : public TQnValueSinkPin<IQnInt64Stream, TQnSuppliedInt64Operation, TQnInt64ChangeEvent> {
   QN_CLASS(TQnInt64SinkPin)
@@ -56,6 +62,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnInt64SinkPin, TQnSinkPin);
 
+// Single-precision values; real sources reach it as float.
 class TQnFloatSinkPin
     : public TQnValueSinkPin<IQnFloatStream, TQnSuppliedSingleOperation, TQnFloatChangeEvent> {
   QN_CLASS(TQnFloatSinkPin)
@@ -64,6 +71,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnFloatSinkPin, TQnSinkPin);
 
+// Boolean values.
 class TQnBoolSinkPin
     : public TQnValueSinkPin<IQnBoolStream, TQnSuppliedBoolOperation, TQnBoolChangeEvent> {
   QN_CLASS(TQnBoolSinkPin)
@@ -92,6 +100,8 @@ public:
   using TChangeEvent = TDataEvent;
   using TRangeChangeEvent = TRangeEvent;
 
+  // A sink of AOwner that reports values to AOnDataChange and ranges alone to AOnRangeChange
+  // (either may be empty), and carries ACustomData (may be null) for its owner.
   TQnValueAndRangedSinkPin(TComponent* AOwner, TDataEvent AOnDataChange, TRangeEvent AOnRangeChange,
                            TObject* ACustomData)
       : TQnValueAndRangedSinkPin(AOwner, nullptr, AOnDataChange, AOnRangeChange, ACustomData) {}
@@ -102,10 +112,12 @@ public:
     this->SetCustomData(ACustomData);
   }
 
+  // The last range and the last value received; zero before the first.
   TValue Min() const { return FMin.Get(); }
   TValue Max() const { return FMax.Get(); }
   TValue Value() const { return FValue.Get(); }
 
+  // Framework internal: the stream entry point that submit functions call.
   TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState) override {
     if (auto* ValueRange = OperationAs<TValueRangeOperation>(Operation)) {
@@ -128,11 +140,13 @@ public:
 protected:
   TDataEvent FOnDataChange;
   TRangeEvent FOnRangeChange;
+  // No lock: each read and written atomically.
   TQnValueField<TValue> FMin;
   TQnValueField<TValue> FMax;
   TQnValueField<TValue> FValue;
 };
 
+// 32-bit integer values with or without their range.
 class TQnIntAndRangedSinkPin
     : public TQnValueAndRangedSinkPin<IQnIntRangedStream, IQnIntegerStream,
                                       TQnSuppliedIntValueRangeOperation,
@@ -144,6 +158,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnIntAndRangedSinkPin, TQnSinkPin);
 
+// 64-bit integer values with or without their range.
 class TQnInt64AndRangedSinkPin
     : public TQnValueAndRangedSinkPin<IQnInt64RangedStream, IQnInt64Stream,
                                       TQnSuppliedInt64ValueRangeOperation,

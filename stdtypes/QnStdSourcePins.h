@@ -10,6 +10,8 @@
 class TQnClockSourcePin : public TImplements<TQnSourcePin, IQnClockStream> {
   QN_CLASS(TQnClockSourcePin)
 public:
+  // A source of AOwner; with APinNotificationEvent set, each delivery to a clock handler goes to
+  // the event instead.
   explicit TQnClockSourcePin(TComponent* AOwner,
                              TQnClockPinNotificationEvent APinNotificationEvent = {})
       : TQnClockSourcePin(AOwner, nullptr, APinNotificationEvent) {}
@@ -20,9 +22,10 @@ public:
   // Sends a tick to every linked pin.
   void Clock();
 
+  // ---- Framework internals: the submit function and the stream entry point ----
+
   virtual TQnNotifyResult SubmitClock(IQnStream* Handler, PDataTypeID DataTypeID,
                                       IQnNotifyOperation* Operation, TQnNotifyState State);
-
   // A clock delivery addressed to this pin reaches its clock notification event.
   TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState State) override;
@@ -49,16 +52,20 @@ public:
       AddStreamType(ID, TQnSubmit::Of<&TQnValueSourcePin::SubmitValue>(this));
   }
 
+  // The current value; the type's zero until the first SetValue.
   TValue Value() const { return FValue.Get(); }
 
+  // Framework internal: the submit function of the value types; sends the current value on a
+  // new link, else the operation being delivered.
   virtual TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                                       IQnNotifyOperation* Operation, TQnNotifyState State) = 0;
 
 protected:
   TEvent FPinNotificationEvent;
-  TQnValueField<TValue> FValue;
+  TQnValueField<TValue> FValue; // no lock: read and written atomically
 };
 
+// Sends 32-bit integer values.
 class TQnIntegerSourcePin
     : public TQnValueSourcePin<TQnIntegerSourcePin, int32_t, TQnIntegerPinNotificationEvent> {
   QN_CLASS(TQnIntegerSourcePin)
@@ -66,12 +73,14 @@ public:
   static constexpr TGUID ValueTypes[] = {IQnIntegerStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // Stores AValue and sends it to every linked pin when it differs from the current value.
   void SetValue(int32_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
 };
 QN_DEFINE_CLASS(TQnIntegerSourcePin, TQnClockSourcePin);
 
+// Sends 64-bit integer values.
 class TQnInt64SourcePin
     : public TQnValueSourcePin<TQnInt64SourcePin, int64_t, TQnInt64PinNotificationEvent> {
   QN_CLASS(TQnInt64SourcePin)
@@ -79,12 +88,14 @@ public:
   static constexpr TGUID ValueTypes[] = {IQnInt64Stream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // Stores AValue and sends it to every linked pin when it differs from the current value.
   void SetValue(int64_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
 };
 QN_DEFINE_CLASS(TQnInt64SourcePin, TQnClockSourcePin);
 
+// Sends Boolean values.
 class TQnBoolSourcePin
     : public TQnValueSourcePin<TQnBoolSourcePin, bool, TQnBoolPinNotificationEvent> {
   QN_CLASS(TQnBoolSourcePin)
@@ -92,12 +103,14 @@ public:
   static constexpr TGUID ValueTypes[] = {IQnBoolStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // Stores AValue and sends it to every linked pin when it differs from the current value.
   void SetValue(bool AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
 };
 QN_DEFINE_CLASS(TQnBoolSourcePin, TQnClockSourcePin);
 
+// Sends single-precision values.
 class TQnFloatSourcePin
     : public TQnValueSourcePin<TQnFloatSourcePin, float, TQnFloatPinNotificationEvent> {
   QN_CLASS(TQnFloatSourcePin)
@@ -105,6 +118,7 @@ public:
   static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // Stores AValue and sends it to every linked pin when it differs from the current value.
   void SetValue(float AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
@@ -120,8 +134,9 @@ public:
   static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // Stores AValue and sends it to every linked pin when it differs from the current value.
   void SetValue(double AValue);
-  // Sends AValue without storing it.
+  // Sends AValue without storing it, also when it equals the current value.
   void SubmitReal(double AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
@@ -137,6 +152,7 @@ public:
                                          IQnRealRangedStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
+  // The current range.
   double Min() const { return FMin.Get(); }
   double Max() const { return FMax.Get(); }
   // Each sends only on a change: the value together with the range, a bound as the range alone.
@@ -151,6 +167,7 @@ public:
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
 
 private:
+  // No lock: each read and written atomically.
   TQnValueField<double> FMin;
   TQnValueField<double> FMax;
 };

@@ -8,7 +8,9 @@
 // Relaxed order is enough: the pins order nothing by their values.
 template <class TValue> class TQnValueField {
 public:
+  // The stored value.
   TValue Get() const { return FValue.load(std::memory_order_relaxed); }
+  // Stores AValue.
   void Set(TValue AValue) { FValue.store(AValue, std::memory_order_relaxed); }
 
   // Stores AValue unless it counts as equal to the stored value, and answers whether it did. A NaN
