@@ -4,20 +4,24 @@
 # make screenshot  the demo window drawn offscreen into build/Form1.png
 # make install PREFIX=dir  the libraries, public headers and packages into dir
 # make examples  the examples built against an install and as a subproject, output checked
-# SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own.
+# make docs    the reference into build/docs/html (fails on any Doxygen warning)
+# SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own, as does SHARED=1
+# (shared libraries).
 SANITIZE ?=
+SHARED ?=
 JOBS ?= 4
 PREFIX ?= /usr/local
 comma := ,
-BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))
+BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))$(if $(SHARED),-shared)
 
-.PHONY: setup configure build test bench run screenshot install examples clean
+.PHONY: setup configure build test bench run screenshot install examples docs clean
 
 setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DSANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DSANITIZE=$(SANITIZE) \
+	  -DBUILD_SHARED_LIBS=$(if $(SHARED),ON,OFF) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR)
@@ -45,6 +49,12 @@ install: build
 
 examples: build
 	@scripts/check-examples.sh $(BUILD_DIR)
+
+docs: setup
+	@scripts/guide-snippets.py --check
+	@rm -rf build/docs
+	@doxygen docs/Doxyfile
+	@echo "make docs: the reference is in build/docs/html/index.html"
 
 clean:
 	rm -rf build build-*

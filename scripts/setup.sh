@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-wine xvfb xauth
   libboost-dev libsigc++-3.0-dev
+  doxygen
 )
 
 missing=()
