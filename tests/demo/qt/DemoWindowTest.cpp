@@ -14,11 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace {
 
 enum class TFormSource { StoredForm, MadeInCode };
+
+const char* NameOf(TFormSource Source) {
+  return Source == TFormSource::StoredForm ? "StoredForm" : "MadeInCode";
+}
+// Test output names the parameter instead of showing its bytes.
+void PrintTo(TFormSource Source, std::ostream* Out) {
+  *Out << NameOf(Source);
+}
 
 const std::array<const char*, 4> Labels{"QnDemoLabel1", "QnDemoLabel2", "QnDemoLabel3",
                                         "QnDemoLabel4"};
@@ -205,8 +214,7 @@ TEST_P(DemoWindow, TheSecondButtonClicksOnlyWhileEnabled) {
 INSTANTIATE_TEST_SUITE_P(, DemoWindow,
                          testing::Values(TFormSource::StoredForm, TFormSource::MadeInCode),
                          [](const testing::TestParamInfo<TFormSource>& Info) {
-                           return Info.param == TFormSource::StoredForm ? "StoredForm"
-                                                                        : "MadeInCode";
+                           return NameOf(Info.param);
                          });
 
 } // namespace
