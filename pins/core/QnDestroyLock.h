@@ -60,7 +60,14 @@ public:
   int32_t BeginDestroyUnlock() { return FDestroying.exchange(0); }
   void EndDestroyUnlock(int32_t ACount) { FDestroying.fetch_add(ACount); }
 
+  // Set for good when the object's destruction begins. The lock outlives the object while a
+  // reference is held, so a delivery that holds one learns here, without touching the object,
+  // that it must not call into it or through it any more.
+  void MarkGone() { FGone.store(true, std::memory_order_release); }
+  bool Gone() const { return FGone.load(std::memory_order_acquire); }
+
 private:
+  std::atomic<bool> FGone{false};
   std::atomic<int32_t> FLockCounter{0};
   std::atomic<int32_t> FDestroying{0};
 };

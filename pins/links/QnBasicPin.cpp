@@ -1,5 +1,6 @@
 #include "pins/links/QnBasicPin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnSinkPin.h"
@@ -41,6 +42,12 @@ void TQnBasicPin::AfterConstruction() {
 }
 
 void TQnBasicPin::BeforeDestruction() {
+  // Deliveries from this pin still running on other threads end first, with this thread's hold
+  // on the pin's locks given up meanwhile; one running on this thread (a call that frees the
+  // pin's component) stops at its next step.
+  PinDestroyLock()->MarkGone();
+  TQnLock* OwnerLock = SectionSlaveLock() ? SectionSlaveLock()->Instance() : nullptr;
+  QnWaitForCallsReleasing(this, nullptr, {Lock(), OwnerLock});
   {
     // The destroy section first: it waits for deliveries this pin is sending, which may need
     // this pin's sections before they end.
@@ -57,6 +64,9 @@ void TQnBasicPin::BeforeDestruction() {
     // being destroyed on another thread tells this pin in turn.
     ForEachRegisteredPin([this](TQnBasicPin* Pin) { Pin->PinDestroying(this); });
   }
+  // Calls into this pin that other threads began before its links went (up stream, or through
+  // a state link) end before it does.
+  QnWaitForCallsReleasing(nullptr, this, {Lock(), OwnerLock});
   // Before any destructor runs, so that no walk reaches a pin that is half destroyed.
   UnregisterQnPin(this);
   TQnPinObject::BeforeDestruction();
@@ -163,12 +173,10 @@ void TQnBasicPin::Disconnect() {
 
 void TQnBasicPin::JoinStateByName(const std::string& Name) {
   auto Section = WriteSection();
-  TQnStateDispatcher* Link = TQnStateDispatcher::GetByNameCreate(this, Name, IsDesigning());
   // A pin belongs to one link at most: the record a previous link kept would name the pin after
   // it is gone.
-  if (FDispatcher && FDispatcher != Link) TQnBasicPin::Disconnect();
-  FDispatcher = Link;
-  Link->AddPin(this, this);
+  if (FDispatcher && FDispatcher->Name() != Name) TQnBasicPin::Disconnect();
+  TQnStateDispatcher::JoinByName(this, Name, IsDesigning());
   StateLinkJoined();
 }
 

@@ -4,6 +4,7 @@
 // observers about its life.
 #pragma once
 
+#include "pins/core/QnAtomicPointer.h"
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnObject.h"
@@ -159,6 +160,9 @@ public:
   bool AcceptsDataType(const TGUID& DataTypeID);
 
   TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
+  // Names this pin's fan-outs over its state link in delivery frames, apart from its other
+  // deliveries: a link that lets the pin go waits for them.
+  const void* StateSenderKey() const { return &FDispatcher; }
   TQnPinCollection* OwnerPinList() const { return FOwnerPinList; }
   TObject* CustomData() const { return FCustomData; }
   void SetCustomData(TObject* Value) { FCustomData = Value; }
@@ -168,7 +172,8 @@ protected:
   TObject* FCustomData = nullptr;
   std::string FLoadFormName;
   TIntfRef<IQnDestroyLock> FDestroyLock;
-  TQnStateDispatcher* FDispatcher = nullptr;
+  // Read by deliveries on other threads, and cleared by the link when it lets the pin go.
+  TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
   // Registry walks and look-ups holding the pin right now; guarded by the registry section.

@@ -24,6 +24,12 @@ void TQnFormatConverter::SetPins(TQnSinkPin* AInputPin, TQnSourcePin* AOutputPin
   AOutputPin->FunctionSources()->Add(AInputPin);
 }
 
+int TQnFormatConverterList::IndexOf(const TQnFormatConverter* AConverter) const {
+  for (int I = 0; I < FItems.Count(); ++I)
+    if (FItems[I] == AConverter) return I;
+  return -1;
+}
+
 void TQnFormatConverterList::Delete(int Index) {
   // Out of the list before it is freed, so that nothing reached during its destruction finds it.
   TQnFormatConverter* Converter = FItems.Extract(Index);

@@ -49,6 +49,10 @@ public:
   int Count() const { return FItems.Count(); }
   TQnFormatConverter* operator[](int Index) const { return FItems[Index]; }
   int Add(TQnFormatConverter* AConverter) { return FItems.Add(AConverter); }
+  // The position of the converter, or -1.
+  int IndexOf(const TQnFormatConverter* AConverter) const;
+  // Takes the converter at Index out of the list without freeing it.
+  TQnFormatConverter* Extract(int Index) { return FItems.Extract(Index); }
   void Delete(int Index);
   void Clear();
 

@@ -1,5 +1,6 @@
 #include "pins/links/QnPin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPinCollection.h"
 #include "pins/links/QnSourcePin.h"
@@ -146,21 +147,19 @@ void TQnPin::FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Conve
 
 TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
                                     TQnBasicPin* TargetPin) {
-  TQnStateDispatcher* Link;
-  {
-    auto Section = ReadSection();
-    Link = FDispatcher;
-  }
   TIntfRef<IQnNotifyOperation> Keep(Operation);
+  // Announced before the link is read: a link that lets this pin go waits for this fan-out to
+  // end, so the link read here stays while it runs.
+  TQnDeliveryFrame Frame(StateSenderKey());
+  TQnStateDispatcher* Link = FDispatcher;
   if (!Link) return 0;
-  const int Count = Link->GetPinCount();
-  for (int I = 0; I < Count; ++I) {
-    TGUID DataTypeID;
-    TQnSubmit Submit;
+  // Kept for the calls: a call that frees this pin's component must not end in freed memory.
+  const TIntfRef<IQnDestroyLock> Life(FDestroyLock);
+  for (int I = 0;; ++I) {
     TQnBasicPin* Receiver;
     {
-      // One section of the link per member, for the record, the member count (asked again for
-      // every member: members may leave meanwhile) and the data type towards the member.
+      // The link's section only for the record and the member count (asked again for every
+      // member: members may leave meanwhile); never with this pin's section inside it.
       auto LinkSection = Link->ReadSection();
       const TQnDispatcherPinStorageList& Members = Link->FPins;
       if (I >= Members.Count()) break;
@@ -175,12 +174,20 @@ TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyStat
       if (I == Members.Count() - 2 && Members.Last().RealPin == this) State |= nsLastIteration;
       if (Member == this) continue;
       Receiver = Members[I].DConnectionPin;
+      // Announced while the record is read: a member that leaves takes the link's write section
+      // and then waits for this call.
+      Frame.EnterCall(Receiver);
+    }
+    TGUID DataTypeID;
+    TQnSubmit Submit;
+    {
       auto Section = ReadSection();
       DataTypeID = GetStateConnectionID(Receiver);
       Submit = FindSubmitFunction(DataTypeID);
     }
-    TQnDestroyUseGuard Use(PinDestroyLock());
-    if (Use.Granted() && Submit) Submit(Receiver, &DataTypeID, Operation, State);
+    if (Submit) Submit(Receiver, &DataTypeID, Operation, State);
+    Frame.LeaveCall();
+    if (Life->Instance()->Gone()) break;
   }
   return 0;
 }

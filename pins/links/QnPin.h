@@ -6,7 +6,6 @@
 #include "pins/core/QnObjectList.h"
 #include "pins/links/QnBasicPin.h"
 
-#include <atomic>
 #include <vector>
 
 class TQnPin : public TQnBasicPin {
@@ -70,8 +69,6 @@ protected:
   TComponent* FOwner;
   std::string FLastRootName;
   TQnPinStreamType StreamType;
-  // Deliveries running through this pin; raised and lowered by several threads at once.
-  std::atomic<int32_t> FInSending{0};
   TIntfRef<IQnLock> FOwnerLock;
 
 private:

@@ -1,5 +1,6 @@
 #include "pins/links/QnSinkPin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
@@ -242,20 +243,10 @@ bool TQnSinkPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfter
 }
 
 void TQnSinkPin::Disconnect() {
-  TQnBasicPin* Source;
   {
-    auto Section = ReadSection();
-    Source = FRealSourcePin;
-  }
-  {
-    std::optional<TQnDestroyGuard> SourceDestroying;
-    std::optional<TQnWriteLockGuard> SourceSection;
-    if (Source && !IsUnloadedPin(Source)) {
-      SourceDestroying.emplace(Source->PinDestroyLock());
-      SourceSection.emplace(Source->Lock(), Source->SectionSlaveLock());
-    }
+    // The source takes its own sections to drop the link, before this sink's, and the source's
+    // deliveries to its other sinks go on meanwhile.
     TQnDestroyGuard Destroying(PinDestroyLock());
-    auto Section = WriteSection();
     Connect(nullptr);
   }
   // The state link last, once the source's sections are let go: a link read from a form owns
@@ -267,10 +258,8 @@ void TQnSinkPin::Disconnect() {
 
 TQnNotifyResult TQnSinkPin::Notify(IQnNotifyOperation* Operation) {
   TIntfRef<IQnNotifyOperation> Keep(Operation);
-  // Taken before the source is read: a source that goes unlinks this sink first, which waits for
-  // this section.
-  TQnDestroyUseGuard Use(PinDestroyLock());
-  if (!Use.Granted()) return 0;
+  TQnDeliveryFrame Frame(this);
+  if (PinDestroyLock()->Gone()) return 0;
   TQnBasicPin* Source;
   TQnSubmit Submit;
   TGUID DataTypeID;
@@ -280,6 +269,9 @@ TQnNotifyResult TQnSinkPin::Notify(IQnNotifyOperation* Operation) {
     if (!Source || !FSubmitFunction) return 0;
     Submit = FSubmitFunction;
     DataTypeID = FConnectedID;
+    // Announced while the link is read: a source that goes unlinks this sink under its section
+    // first, and then waits for the calls into it.
+    Frame.EnterCall(Source);
   }
   TQnUnlockAllGuard OwnerReleased(OwnerLockInstance());
   return Submit(Source, &DataTypeID, Operation, nsLastIteration);

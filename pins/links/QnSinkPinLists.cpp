@@ -6,24 +6,45 @@
 #include <algorithm>
 
 PQnPinEntry TQnSinkPinEntryList::Add() {
-  FItems.Add(std::make_unique<TQnPinEntry>());
-  return FItems.Last().get();
+  PQnPinEntry Item = new TQnPinEntry;
+  FItems.Add(Item);
+  return Item;
 }
 
 void TQnSinkPinEntryList::Remove(PQnPinEntry Item) {
   if (!Item) return;
   for (int I = 0; I < FItems.Count(); ++I)
-    if (FItems[I].get() == Item) return FItems.Delete(I);
+    if (FItems[I] == Item) return Delete(I);
+}
+
+void TQnSinkPinEntryList::Delete(int Index) {
+  PQnPinEntry Item = FItems.Extract(Index);
+  Item->Unlinked.store(true, std::memory_order_relaxed);
+  Item->Release();
+}
+
+void TQnSinkPinEntryList::Clear() {
+  while (FItems.Count() > 0)
+    Delete(FItems.Count() - 1);
 }
 
 void TQnSinkPinEntryList::CopyFromList(const TQnSinkPinEntryList& AList) {
-  for (int I = 0; I < AList.Count(); ++I)
-    FItems.Add(std::make_unique<TQnPinEntry>(*AList[I]));
+  for (int I = 0; I < AList.Count(); ++I) {
+    const TQnPinEntry& From = *AList[I];
+    PQnPinEntry Copy = Add();
+    Copy->ConnectionPin = From.ConnectionPin;
+    Copy->RealPin = From.RealPin;
+    Copy->NotifyAfterPin = From.NotifyAfterPin;
+    Copy->ConnectedID = From.ConnectedID;
+    Copy->SubmitFunction = From.SubmitFunction;
+    Copy->ModificationLevel.store(From.ModificationLevel.load(std::memory_order_relaxed),
+                                  std::memory_order_relaxed);
+  }
 }
 
 PQnPinEntry TQnSinkPinEntryList::GetItemByPin(const TQnBasicPin* APin) const {
   const int Index = IndexOfPin(APin);
-  return Index >= 0 ? FItems[Index].get() : nullptr;
+  return Index >= 0 ? FItems[Index] : nullptr;
 }
 
 int TQnSinkPinEntryList::IndexOfPin(const TQnBasicPin* APin) const {
@@ -32,12 +53,19 @@ int TQnSinkPinEntryList::IndexOfPin(const TQnBasicPin* APin) const {
   return -1;
 }
 
-void TQnSinkPinEntryList::SortByModificationLevel() {
+bool TQnSinkPinEntryList::SortByModificationLevel() {
   // Insertion sort: stable, no allocation, and linear on the nearly sorted lists that one
   // delivery leaves behind.
+  auto Level = [this](int I) {
+    return FItems[I]->ModificationLevel.load(std::memory_order_relaxed);
+  };
+  bool Moved = false;
   for (int I = 1; I < FItems.Count(); ++I)
-    for (int J = I; J > 0 && FItems[J - 1]->ModificationLevel > FItems[J]->ModificationLevel; --J)
+    for (int J = I; J > 0 && Level(J - 1) > Level(J); --J) {
       FItems.Exchange(J - 1, J);
+      Moved = true;
+    }
+  return Moved;
 }
 
 int TQnSinkPinList::Count() const {

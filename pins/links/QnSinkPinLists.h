@@ -8,13 +8,14 @@
 
 #include "host/system/Lists.h"
 
-#include <memory>
+#include <atomic>
 
 class TQnBasicPin;
 class TQnSinkPin;
 class TQnSourcePin;
 
-// One connection record of a source pin.
+// One connection record of a source pin. The delivery tables of the source share it, so it is
+// counted: the source's list holds one reference and every table that serves it one more.
 struct TQnPinEntry {
   // The pin that receives the deliveries: the sink, or the input pin of a converter before it.
   TQnBasicPin* ConnectionPin = nullptr;
@@ -24,25 +25,41 @@ struct TQnPinEntry {
   TQnBasicPin* NotifyAfterPin = nullptr;
   TGUID ConnectedID;
   TQnSubmit SubmitFunction;
-  // Ordering weight: sinks whose data keeps changing drift towards the end.
-  int32_t ModificationLevel = 0;
+  // Ordering weight: sinks whose data keeps changing drift towards the end. Deliveries on
+  // several threads change it without a lock; it only steers the order.
+  std::atomic<int32_t> ModificationLevel{0};
+  // Set when the link is dropped: deliveries still serving an older table skip the record.
+  std::atomic<bool> Unlinked{false};
+
+  void AddRef() { FRefs.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+private:
+  std::atomic<int32_t> FRefs{1};
 };
 using PQnPinEntry = TQnPinEntry*;
 
-// The records of one source pin (or placeholder), in delivery order; owns them. No lock of its
-// own: it lives inside a pin and is used under that pin's sections.
+// The records of one source pin (or placeholder), in delivery order; holds a reference to each.
+// No lock of its own: it lives inside a pin and is used under that pin's sections.
 class TQnSinkPinEntryList : public TObject {
   QN_CLASS(TQnSinkPinEntryList)
 public:
+  TQnSinkPinEntryList() = default;
+  ~TQnSinkPinEntryList() override { Clear(); }
+  TQnSinkPinEntryList(const TQnSinkPinEntryList&) = delete;
+  TQnSinkPinEntryList& operator=(const TQnSinkPinEntryList&) = delete;
+
   int Count() const { return FItems.Count(); }
-  PQnPinEntry operator[](int Index) const { return FItems[Index].get(); }
+  PQnPinEntry operator[](int Index) const { return FItems[Index]; }
 
   // A new empty record at the end; the caller fills its fields.
   PQnPinEntry Add();
-  // Frees a record of this list; null does nothing.
+  // Takes a record out of this list and marks it unlinked; null does nothing.
   void Remove(PQnPinEntry Item);
-  void Delete(int Index) { FItems.Delete(Index); }
-  void Clear() { FItems.Clear(); }
+  void Delete(int Index);
+  void Clear();
   // Appends a copy of every record of AList, in order.
   void CopyFromList(const TQnSinkPinEntryList& AList);
   // The first record whose RealPin is APin, or null.
@@ -52,10 +69,11 @@ public:
   // Moves the record at From to To; the records in between move one place.
   void Move(int From, int To) { FItems.Move(From, To); }
   // Orders the records by ascending ModificationLevel; records of equal level keep their order.
-  void SortByModificationLevel();
+  // Answers whether any record moved.
+  bool SortByModificationLevel();
 
 private:
-  TList<std::unique_ptr<TQnPinEntry>> FItems;
+  TList<PQnPinEntry> FItems;
 };
 QN_DEFINE_CLASS(TQnSinkPinEntryList, TObject);
 

@@ -1,9 +1,12 @@
 #include "pins/links/QnSourcePin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
+
+#include <vector>
 
 TQnSourcePin::TQnSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
     : TQnStreamPin(AOwner, AOwnerLock) {}
@@ -13,7 +16,8 @@ TQnSourcePin::~TQnSourcePin() {
     TQnDestroyGuard Destroying(PinDestroyLock());
     auto Section = WriteSection();
     Disconnect();
-    FFormatConverters.Clear();
+    while (FFormatConverters.Count() > 0)
+      FreeConverterWhenIdle(FFormatConverters.Extract(FFormatConverters.Count() - 1));
   }
   if (CurrentEditorPtr) *CurrentEditorPtr = nullptr;
 }
@@ -48,7 +52,11 @@ void TQnSourcePin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   // A sink that took over a placeholder's link takes its place among the sinks too.
   const int Old = FSinkPins.IndexOfPin(OldPin);
   const int New = FSinkPins.IndexOfPin(NewPin);
-  if (Old >= 0 && New > Old) FSinkPins.Move(New, Old);
+  if (Old >= 0 && New > Old) {
+    FSinkPins.Move(New, Old);
+    RecordsChanged();
+  }
+  FOrderDirty.store(true, std::memory_order_relaxed);
 }
 
 void TQnSourcePin::SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) {
@@ -59,6 +67,7 @@ void TQnSourcePin::SetAfterPinByName(TQnBasicPin* APin, const std::string& After
         Candidate->GetFullName(true) != AfterPinName)
       continue;
     if (PQnPinEntry Record = FSinkPins.GetItemByPin(APin)) Record->NotifyAfterPin = Candidate;
+    FOrderDirty.store(true, std::memory_order_relaxed);
     return;
   }
 }
@@ -71,8 +80,8 @@ std::string TQnSourcePin::GetAfterPinDisplayName(TQnPin* APin) {
 }
 
 void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
+  TQnBasicPin* Receiver;
   {
-    TQnDestroyGuard Destroying(PinDestroyLock());
     auto Section = WriteSection();
     if (FInDisconnect || FSinkPins.IndexOfPin(Sink) < 0) return;
     if (KeepAsUnloaded && !IsRootDestroying()) {
@@ -91,19 +100,58 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
       FInDisconnect = false;
     }
     PQnPinEntry Record = FSinkPins.GetItemByPin(Sink);
-    if (Record->ConnectionPin != Record->RealPin) UnlinkConverterOutputs(Sink, true);
-    FSinkPins.Remove(FSinkPins.GetItemByPin(Sink));
+    Receiver = Record->ConnectionPin;
+    // Marked unlinked as it leaves: no delivery calls it from here on, whatever table it serves.
+    FSinkPins.Remove(Record);
+    RecordsChanged();
   }
+  // Without this pin's sections, which a running call into the sink may need to end.
+  if (Receiver == Sink)
+    WaitForCallsInto(Sink);
+  else
+    UnlinkConverterOutputs(Sink, true);
   QnObservers::PinChanged(this);
   Sink->ReleaseIfUnused();
 }
 
+void TQnSourcePin::WaitForCallsInto(TQnBasicPin* Receiver) {
+  QnWaitForCallsReleasing(
+      this, Receiver,
+      {Lock(), OwnerLockInstance(), Receiver->Lock(),
+       Receiver->SectionSlaveLock() ? Receiver->SectionSlaveLock()->Instance() : nullptr});
+}
+
 void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {
-  for (int I = FFormatConverters.Count() - 1; I >= 0; --I) {
-    TQnSourcePin* Output = FFormatConverters[I]->OutputPin();
+  for (int I = ConverterCount() - 1; I >= 0; --I) {
+    TQnFormatConverter* Converter;
+    {
+      auto Section = ReadSection();
+      if (I >= FFormatConverters.Count()) continue;
+      Converter = FFormatConverters[I];
+    }
+    TQnSourcePin* Output = Converter->OutputPin();
     Output->UnlinkPin(Sink, false);
-    if (FreeUnused && !Output->IsConnected()) FFormatConverters.Delete(I);
+    if (!FreeUnused) continue;
+    {
+      // Only the thread that finds the output without links takes the converter out, so no
+      // other unlinking thread touches it after that.
+      auto Section = WriteSection();
+      const int At = FFormatConverters.IndexOf(Converter);
+      if (At < 0 || Output->IsConnected()) continue;
+      FFormatConverters.Extract(At);
+    }
+    FreeConverterWhenIdle(Converter);
   }
+}
+
+void TQnSourcePin::FreeConverterWhenIdle(TQnFormatConverter* Converter) {
+  TQnBasicPin* Input = Converter->InputPin();
+  WaitForCallsInto(Input);
+  // A call of this thread into the converter (a sink behind it unlinked itself from its event)
+  // ends first.
+  QnWhenCallsEnd(
+      {this}, Input, [](void* Object) { Free(static_cast<TQnFormatConverter*>(Object)); },
+      Converter);
 }
 
 void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
@@ -129,7 +177,9 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
     Record->ConnectionPin = Sink;
   }
   Record->SubmitFunction = FindSubmitFunction(Record->ConnectedID);
-  Record->ModificationLevel = 0;
+  Record->ModificationLevel.store(0, std::memory_order_relaxed);
+  if (NotifyAfterPin) FOrderDirty.store(true, std::memory_order_relaxed);
+  RecordsChanged();
 }
 
 bool TQnSourcePin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
@@ -226,22 +276,37 @@ bool TQnSourcePin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAft
 }
 
 void TQnSourcePin::Disconnect() {
-  TQnDestroyGuard Destroying(PinDestroyLock());
-  auto Section = WriteSection();
-  TQnStreamPin::Disconnect();
-  for (int I = FSinkPins.Count() - 1; I >= 0; --I) {
-    if (I >= FSinkPins.Count()) continue;
-    TQnBasicPin* Sink = FSinkPins[I]->RealPin;
-    const bool ThroughConverter = FSinkPins[I]->ConnectionPin != Sink;
-    const bool KeepAsUnloaded = IsDesigning() && IsRootDestroying();
-    QnObservers::PinDisconnecting(this, Sink);
-    Sink->UnlinkPin(this, KeepAsUnloaded);
+  struct TDropped {
+    TQnBasicPin* Sink;
+    TQnBasicPin* Receiver;
+  };
+  std::vector<TDropped> Dropped;
+  {
+    TQnDestroyGuard Destroying(PinDestroyLock());
+    auto Section = WriteSection();
+    TQnStreamPin::Disconnect();
+    for (int I = FSinkPins.Count() - 1; I >= 0; --I) {
+      if (I >= FSinkPins.Count()) continue;
+      TQnBasicPin* Sink = FSinkPins[I]->RealPin;
+      TQnBasicPin* Receiver = FSinkPins[I]->ConnectionPin;
+      const bool KeepAsUnloaded = IsDesigning() && IsRootDestroying();
+      QnObservers::PinDisconnecting(this, Sink);
+      Sink->UnlinkPin(this, KeepAsUnloaded);
+      Dropped.push_back({Sink, Receiver});
+    }
+    FSinkPins.Clear();
+    RecordsChanged();
+  }
+  // Without this pin's sections: the unlinks wait for calls running on other threads.
+  for (const TDropped& Link : Dropped) {
     // The converters stay until this pin is destroyed, but no longer name the sink: a record
     // left there would unlink the sink from whatever it links to next.
-    if (ThroughConverter) UnlinkConverterOutputs(Sink, false);
-    Sink->ReleaseIfUnused();
+    if (Link.Receiver != Link.Sink)
+      UnlinkConverterOutputs(Link.Sink, false);
+    else
+      WaitForCallsInto(Link.Sink);
+    Link.Sink->ReleaseIfUnused();
   }
-  FSinkPins.Clear();
 }
 
 void TQnSourcePin::StateLinkJoined() {

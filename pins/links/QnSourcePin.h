@@ -8,6 +8,9 @@
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/QnSinkPinLists.h"
+#include "pins/links/QnFanOutSlot.h"
+
+#include <atomic>
 
 // What a data type negotiation found: the data type (null when nothing fits), and the converter
 // class to make or the existing converter to reuse when the type needs one.
@@ -105,12 +108,23 @@ public:
   TQnSourcePin** CurrentEditorPtr = nullptr;
 
 private:
-  // Drops Sink from the output pins of this pin's converters; with FreeUnused a converter left
-  // with no link is freed.
+  // Drops Sink from the output pins of this pin's converters, outside this pin's sections; with
+  // FreeUnused a converter left with no link is freed once no call runs in it.
   void UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused);
+  // Frees a converter taken out of FFormatConverters once no call into its input runs.
+  void FreeConverterWhenIdle(TQnFormatConverter* Converter);
+  // Waits until no other thread is inside a call from this pin into Receiver; this thread's
+  // hold on both pins' locks and their owners' is given up meanwhile.
+  void WaitForCallsInto(TQnBasicPin* Receiver);
   // Order of the sinks after a delivery: levels fall by one, then ascending level, then every
-  // sink with an after-pin right behind that pin's record.
-  void ReorderSinks();
+  // sink with an after-pin right behind that pin's record. Answers whether a record moved.
+  bool ReorderSinks();
+
+  // The delivery (QnSourceDelivery.cpp): the table of the current records, rebuilt when they
+  // changed, and the adaptive order after a delivery that changed data.
+  void RecordsChanged();
+  void RebuildTable();
+  void FinishDelivery(bool AnyChanged);
 
   TQnSinkPinEntryList FSinkPins;
   TQnFormatConverterList FFormatConverters;
@@ -121,5 +135,13 @@ private:
   // Set while a sink is being unlinked (under the write section), so that the unlinking does not
   // re-enter itself and the sinks are not re-ordered meanwhile.
   bool FInDisconnect = false;
+  // What deliveries serve: FSinkPins as of FRecordsVersion, which every change of the records
+  // raises under the write section.
+  TQnFanOutSlot FTable;
+  std::atomic<uint32_t> FRecordsVersion{0};
+  // Whether some level is above 0, and whether an after-pin changed since the order was last
+  // adjusted: only then does a delivery end with a re-ordering.
+  std::atomic<bool> FLevelsActive{false};
+  std::atomic<bool> FOrderDirty{false};
 };
 QN_DEFINE_CLASS(TQnSourcePin, TQnStreamPin);

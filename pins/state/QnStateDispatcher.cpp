@@ -1,6 +1,7 @@
 #include "pins/state/QnStateDispatcher.h"
 
 #include "pins/core/QnCriticalSection.h"
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnPin.h"
@@ -51,13 +52,17 @@ TQnStateDispatcher::TQnStateDispatcher(const std::string& Name, bool DesignTime)
 }
 
 TQnStateDispatcher::~TQnStateDispatcher() {
+  // The registry section before the link's own: a join by name holds the registry section while
+  // it takes the link's.
+  Unregister();
   auto Section = WriteSection();
-  {
-    TQnCriticalSectionGuard Registry(QnRegistrySection());
-    for (bool DesignTime : {true, false})
-      if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Remove(this);
-  }
   FFormatConverters.Clear();
+}
+
+void TQnStateDispatcher::Unregister() {
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  for (bool DesignTime : {true, false})
+    if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Remove(this);
 }
 
 void TQnStateDispatcher::BeforeDestruction() {
@@ -72,9 +77,21 @@ TQnStateDispatcher* TQnStateDispatcher::GetByName(const std::string& Name, bool 
 
 TQnStateDispatcher* TQnStateDispatcher::GetByNameCreate(TQnBasicPin* APin, const std::string& Name,
                                                         bool DesignTime) {
-  // The registry section is left before the pin makes the link.
+  // Found or made in one step, so that two threads asking for one new name get one link.
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
   if (TQnStateDispatcher* Link = GetByName(Name, DesignTime)) return Link;
   return APin->CreateNamedStateDispatcher(Name, DesignTime);
+}
+
+TQnStateDispatcher* TQnStateDispatcher::JoinByName(TQnBasicPin* APin, const std::string& Name,
+                                                   bool DesignTime) {
+  // Inside the registry section: a link that just lost its last member is taken out of the
+  // registry only inside it, after it checked that it is still empty.
+  TQnCriticalSectionGuard Registry(QnRegistrySection());
+  TQnStateDispatcher* Link = GetByNameCreate(APin, Name, DesignTime);
+  APin->FDispatcher = Link;
+  Link->AddPin(APin, APin);
+  return Link;
 }
 
 std::string TQnStateDispatcher::GetUniqueName(TComponent* OwnerForm) {
@@ -161,6 +178,7 @@ void TQnStateDispatcher::AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* A
 }
 
 void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
+  TQnBasicPin* Released[4] = {};
   bool Empty;
   {
     auto Section = WriteSection();
@@ -168,7 +186,7 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
     for (int I = 0; I < FPins.Count(); ++I)
       if (FPins[I].RealPin == APin) {
         After = FPins[I].AfterPin;
-        ReleaseRecord(I);
+        ReleaseRecord(I, &Released[0]);
         // The pin is no member any more, so it is nobody's after-pin either.
         DropAfterPin(APin);
         break;
@@ -179,18 +197,48 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
         break;
       }
     // A link of one member links nothing: that member is released too.
-    if (FPins.Count() == 1) ReleaseRecord(0);
+    if (FPins.Count() == 1) ReleaseRecord(0, &Released[2]);
     QnObservers::DispatcherChanged(this);
     Empty = FPins.Empty();
   }
-  // The section is gone before the link is: the caller must not touch the link any more.
-  if (Empty) Free(this);
+  // Without the link's section, which the calls waited for may need. No call into a released
+  // pin runs on another thread from here on.
+  for (TQnBasicPin* Pin : Released)
+    if (Pin) WaitForCalls(nullptr, Pin);
+  if (!Empty) return;
+  {
+    // A join by name may have found the link meanwhile; it stays while it has members.
+    TQnCriticalSectionGuard Registry(QnRegistrySection());
+    auto Section = WriteSection();
+    if (!FPins.Empty()) return;
+    Unregister();
+  }
+  // Fan-outs of the released pins still read the link: those of other threads end first, and
+  // the link goes when those of this thread end. The caller must not touch the link any more.
+  for (TQnBasicPin* Pin : Released)
+    if (Pin) WaitForCalls(Pin->StateSenderKey(), nullptr, Pin);
+  QnWhenCallsEnd(
+      {Released[0] ? Released[0]->StateSenderKey() : nullptr,
+       Released[1] ? Released[1]->StateSenderKey() : nullptr,
+       Released[2] ? Released[2]->StateSenderKey() : nullptr,
+       Released[3] ? Released[3]->StateSenderKey() : nullptr},
+      nullptr, [](void* Link) { Free(static_cast<TQnStateDispatcher*>(Link)); }, this);
 }
 
-void TQnStateDispatcher::ReleaseRecord(int Index) {
+void TQnStateDispatcher::WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
+                                      TQnBasicPin* AHeld) {
+  TQnBasicPin* Pin = AHeld ? AHeld : AReceiver;
+  QnWaitForCallsReleasing(
+      ASender, AReceiver,
+      {Pin->Lock(), Pin->SectionSlaveLock() ? Pin->SectionSlaveLock()->Instance() : nullptr});
+}
+
+void TQnStateDispatcher::ReleaseRecord(int Index, TQnBasicPin** AReleased) {
   const TQnDispatcherPinStorage Record = FPins.Extract(Index);
   Record.RealPin->FDispatcher = nullptr;
   Record.DConnectionPin->FDispatcher = nullptr;
+  AReleased[0] = Record.RealPin;
+  AReleased[1] = Record.DConnectionPin != Record.RealPin ? Record.DConnectionPin : nullptr;
 }
 
 void TQnStateDispatcher::DisconnectAll() {

@@ -4,8 +4,8 @@
 // registry of its mode (design time or run time), where forms being loaded find it again.
 #pragma once
 
-#include "pins/links/QnFormatConverter.h"
 #include "pins/core/QnObject.h"
+#include "pins/links/QnFormatConverter.h"
 
 #include "host/classes/Component.h"
 #include "host/classes/Properties.h"
@@ -52,6 +52,10 @@ public:
   // APin.CreateNamedStateDispatcher.
   static TQnStateDispatcher* GetByNameCreate(TQnBasicPin* APin, const std::string& Name,
                                              bool DesignTime);
+  // Makes APin a member of the link of that name, found or made in the same step as the pin
+  // joins, so that the link cannot go in between; answers the link.
+  static TQnStateDispatcher* JoinByName(TQnBasicPin* APin, const std::string& Name,
+                                        bool DesignTime);
   // The first name OwnerForm.Name + "Link" + N (N = 1, 2, ...) that no link of the form's mode
   // bears.
   static std::string GetUniqueName(TComponent* OwnerForm);
@@ -108,8 +112,15 @@ public:
 private:
   // The record whose RealPin is APin, or null; under the caller's section.
   TQnDispatcherPinStorage* FindRecord(TQnBasicPin* APin);
-  // Unhooks both pins of the record at Index from the link and deletes it.
-  void ReleaseRecord(int Index);
+  // Unhooks both pins of the record at Index from the link and deletes it; the two pins (the
+  // second null when it is the first) are written to AReleased[0] and [1].
+  void ReleaseRecord(int Index, TQnBasicPin** AReleased);
+  // Waits until no other thread is inside a call from ASender (anyone when null) into AReceiver
+  // (any when null), with this thread's hold on AHeld's locks (AReceiver's when null) given up.
+  static void WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
+                           TQnBasicPin* AHeld = nullptr);
+  // Leaves both registries.
+  void Unregister();
   // Clears every after-pin that names APin; under the caller's write section.
   void DropAfterPin(TQnBasicPin* APin);
 

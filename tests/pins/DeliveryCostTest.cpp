@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace PinTest;
 
@@ -42,10 +43,9 @@ struct TFanOut {
   std::vector<TIntSink*> Sinks;
 };
 
-TEST(DeliveryCost, NoHeapAllocationForAFewSinksAndOneForMany) {
-  EXPECT_EQ(TFanOut(1).AllocationsOfOneDelivery(), 0);
-  EXPECT_EQ(TFanOut(8).AllocationsOfOneDelivery(), 0);
-  EXPECT_EQ(TFanOut(20).AllocationsOfOneDelivery(), 1) << "the snapshot of many sinks";
+TEST(DeliveryCost, NoHeapAllocationAtAnySinkCount) {
+  for (int Count : {1, 8, 20, 100})
+    EXPECT_EQ(TFanOut(Count).AllocationsOfOneDelivery(), 0) << Count << " sinks";
 }
 
 // Counts the sections of each kind taken on the watched locks.
@@ -58,24 +58,30 @@ public:
   std::map<std::pair<TQnLock*, uint8_t>, int> Counts;
 };
 
+// A delivery serves the source's table with no section of the source or of a sink; the owner's
+// lock is let go once for the whole fan-out, and only when this thread holds it.
 TEST(DeliveryCost, SectionsOfOneDelivery) {
-  for (int Count : {1, 3}) {
-    TFanOut FanOut(Count);
+  for (bool HoldingOwner : {false, true}) {
+    TFanOut FanOut(3);
+    FanOut.Source->Send(0); // the table of the three links is built by the first delivery
     TIntfRef<TSectionCounter> Counter(New<TSectionCounter>());
+    std::optional<TQnWriteLockGuard> Owner;
+    if (HoldingOwner) Owner.emplace(FanOut.OwnerLock->Instance());
     RegisterLockMonitor(Counter.Get());
     ActivateLockMonitors();
     FanOut.Source->Send(1);
     DeactivateLockMonitors();
     UnregisterLockMonitor(Counter.Get());
+    Owner.reset();
     TQnLock* Own = FanOut.Source->Lock();
-    TQnLock* Owner = FanOut.OwnerLock->Instance();
-    // One read section for the snapshot and one after each call, one write section to re-order,
-    // and the owner's lock let go for each call.
-    EXPECT_EQ((Counter->Counts[{Own, leReadRequested}]), Count + 1) << Count << " sinks";
-    EXPECT_EQ((Counter->Counts[{Own, leWriteRequested}]), 1);
-    EXPECT_EQ((Counter->Counts[{Owner, leUnlockAllTaken}]), Count);
-    for (TIntSink* Sink : FanOut.Sinks)
+    EXPECT_EQ((Counter->Counts[{Own, leReadRequested}]), 0);
+    EXPECT_EQ((Counter->Counts[{Own, leWriteRequested}]), 0);
+    EXPECT_EQ((Counter->Counts[{FanOut.OwnerLock->Instance(), leUnlockAllTaken}]),
+              HoldingOwner ? 1 : 0);
+    for (TIntSink* Sink : FanOut.Sinks) {
+      EXPECT_EQ(Sink->LastValue, 1);
       EXPECT_EQ((Counter->Counts[{Sink->Lock(), leReadRequested}]), 0);
+    }
   }
 }
 

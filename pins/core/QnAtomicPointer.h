@@ -1,0 +1,23 @@
+// TQnAtomicPointer: a pointer field that other threads read while its owner changes it (a pin's
+// state link, cleared by the link when the pin's last partner leaves). Used like a plain pointer;
+// every read and write is atomic, so no reader sees a torn or stale-forever value.
+#pragma once
+
+#include <atomic>
+
+template <class T> class TQnAtomicPointer {
+public:
+  TQnAtomicPointer(T* AValue = nullptr) : FValue(AValue) {}
+  TQnAtomicPointer(const TQnAtomicPointer&) = delete;
+  TQnAtomicPointer& operator=(const TQnAtomicPointer&) = delete;
+
+  TQnAtomicPointer& operator=(T* AValue) {
+    FValue.store(AValue, std::memory_order_release);
+    return *this;
+  }
+  operator T*() const { return FValue.load(std::memory_order_acquire); }
+  T* operator->() const { return *this; }
+
+private:
+  std::atomic<T*> FValue;
+};

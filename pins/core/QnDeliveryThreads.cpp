@@ -1,0 +1,260 @@
+#include "pins/core/internal/QnDeliveryThreads.h"
+
+#include "pins/core/QnException.h"
+#include "pins/core/QnLock.h"
+
+#include <linux/membarrier.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int32_t SlotsPerChunk = 64;
+constexpr int32_t ChunkCount = 64;
+constexpr int32_t MaxLevels = SlotsPerChunk * ChunkCount;
+
+// Stack left free below the deepest delivery: enough for the stages of one more forwarding
+// component and for unwinding the exception through all of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t StackReserve = std::size_t{1} << 20;
+#else
+constexpr std::size_t StackReserve = std::size_t{256} << 10;
+#endif
+
+bool RegisterProcessBarrier() {
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+// Makes the stores of every other running thread of the process visible to this one.
+void ProcessBarrier() {
+  if (TQnDeliveryFrame::QnCallsAreCheap())
+    syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+  else
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+uintptr_t LowestStackAddress() {
+  pthread_attr_t Attributes;
+  if (pthread_getattr_np(pthread_self(), &Attributes) != 0) return 0;
+  void* Address = nullptr;
+  std::size_t Size = 0;
+  pthread_attr_getstack(&Attributes, &Address, &Size);
+  pthread_attr_destroy(&Attributes);
+  return reinterpret_cast<uintptr_t>(Address);
+}
+
+struct TDeferredAction {
+  int32_t Level;
+  void (*Action)(void*);
+  void* Object;
+};
+
+} // namespace
+
+bool TQnDeliveryFrame::FCheap = RegisterProcessBarrier();
+
+// The delivery state of one thread: its frames, and one slot per nesting level that other threads
+// read. Slots come in chunks made the first time a thread nests that deep, and stay.
+class TQnDeliveryThread {
+public:
+  TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered), FStackLow(LowestStackAddress()) {
+    if (FRegistered) {
+      std::lock_guard<std::mutex> Guard(RegistryMutex());
+      FNext = Registry();
+      Registry() = this;
+    }
+  }
+  ~TQnDeliveryThread() {
+    if (FRegistered) {
+      std::lock_guard<std::mutex> Guard(RegistryMutex());
+      for (TQnDeliveryThread** At = &Registry(); *At; At = &(*At)->FNext)
+        if (*At == this) {
+          *At = FNext;
+          break;
+        }
+    }
+    for (std::atomic<TQnDeliveryFrame::TSlot*>& Chunk : FChunks)
+      delete[] Chunk.load(std::memory_order_relaxed);
+  }
+
+  static TQnDeliveryThread* Current();
+
+  TQnDeliveryFrame::TSlot* SlotAt(int32_t Level) {
+    std::atomic<TQnDeliveryFrame::TSlot*>& Chunk = FChunks[Level / SlotsPerChunk];
+    TQnDeliveryFrame::TSlot* Slots = Chunk.load(std::memory_order_relaxed);
+    if (!Slots) {
+      Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
+      Chunk.store(Slots, std::memory_order_release);
+    }
+    return &Slots[Level % SlotsPerChunk];
+  }
+
+  // Whether any slot of this thread shows a call from ASender into AReceiver (any delivery of
+  // ASender when AReceiver is null).
+  bool ShowsCall(const void* ASender, const void* AReceiver) const {
+    const int32_t Levels = FHighWater.load(std::memory_order_acquire);
+    for (int32_t Level = 0; Level < Levels; ++Level) {
+      const TQnDeliveryFrame::TSlot* Slots =
+          FChunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
+      if (!Slots) continue;
+      const TQnDeliveryFrame::TSlot& Slot = Slots[Level % SlotsPerChunk];
+      const void* Sender = Slot.Sender.load(std::memory_order_acquire);
+      if (!Sender || (ASender && Sender != ASender)) continue;
+      if (!AReceiver || Slot.Receiver.load(std::memory_order_acquire) == AReceiver) return true;
+    }
+    return false;
+  }
+
+  static bool AnyOtherShowsCall(const void* ASender, const void* AReceiver) {
+    const TQnDeliveryThread* Self = Current();
+    std::lock_guard<std::mutex> Guard(RegistryMutex());
+    for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
+      if (Thread != Self && Thread->ShowsCall(ASender, AReceiver)) return true;
+    return false;
+  }
+
+  // Runs the actions waiting for the calls at FromLevel and deeper to end.
+  void RunDeferred(int32_t FromLevel) {
+    for (std::size_t I = FDeferred.size(); I-- > 0;) {
+      if (I >= FDeferred.size() || FDeferred[I].Level < FromLevel) continue;
+      const TDeferredAction Deferred = FDeferred[I];
+      FDeferred.erase(FDeferred.begin() + static_cast<std::ptrdiff_t>(I));
+      Deferred.Action(Deferred.Object);
+    }
+  }
+
+  int32_t FDepth = 0;
+  TQnDeliveryFrame* FTop = nullptr;
+  std::vector<TDeferredAction> FDeferred;
+
+private:
+  friend class TQnDeliveryFrame;
+
+  static std::mutex& RegistryMutex() {
+    static std::mutex* Mutex = new std::mutex; // outlives every thread, the main one included
+    return *Mutex;
+  }
+  static TQnDeliveryThread*& Registry() {
+    static TQnDeliveryThread* Head = nullptr;
+    return Head;
+  }
+
+  const bool FRegistered;
+  const uintptr_t FStackLow;
+  TQnDeliveryThread* FNext = nullptr;
+  std::atomic<int32_t> FHighWater{0};
+  std::atomic<TQnDeliveryFrame::TSlot*> FChunks[ChunkCount] = {};
+};
+
+namespace {
+
+thread_local TQnDeliveryThread* ThisThread = nullptr;
+thread_local bool ThisThreadEnded = false;
+
+// Frees the thread's state when the thread ends. Deliveries after that (the main thread's exit
+// handlers) share one unregistered state: the process is down to one thread by then.
+struct TThreadEnd {
+  ~TThreadEnd() {
+    delete ThisThread;
+    ThisThread = nullptr;
+    ThisThreadEnded = true;
+  }
+};
+thread_local TThreadEnd ThreadEnd;
+
+} // namespace
+
+TQnDeliveryThread* TQnDeliveryThread::Current() {
+  if (ThisThread) return ThisThread;
+  if (ThisThreadEnded) {
+    static TQnDeliveryThread* Late = new TQnDeliveryThread(false);
+    return Late;
+  }
+  (void)ThreadEnd; // makes sure the state goes with the thread
+  ThisThread = new TQnDeliveryThread(true);
+  return ThisThread;
+}
+
+TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
+    : FThread(TQnDeliveryThread::Current()), FOuter(FThread->FTop), FSender(ASender) {
+  const int32_t Level = FThread->FDepth;
+  const uintptr_t Here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (Level >= MaxLevels || (FThread->FStackLow && Here < FThread->FStackLow + StackReserve))
+    throw EQnException("Deliveries nest " + std::to_string(Level) +
+                       " deep on this thread, more than its stack can hold: a chain of pins that "
+                       "forward each value this long must be cut, or sent on in steps.");
+  for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
+    if (Frame->FSender == ASender) {
+      FSenderNesting = Frame->FSenderNesting + 1;
+      break;
+    }
+  FSlot = FThread->SlotAt(Level);
+  if (FThread->FHighWater.load(std::memory_order_relaxed) <= Level)
+    FThread->FHighWater.store(Level + 1, std::memory_order_release);
+  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  FSlot->Sender.store(ASender, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (!FCheap) std::atomic_thread_fence(std::memory_order_seq_cst);
+  FThread->FDepth = Level + 1;
+  FThread->FTop = this;
+}
+
+TQnDeliveryFrame::~TQnDeliveryFrame() {
+  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  FSlot->Sender.store(nullptr, std::memory_order_release);
+  FThread->FTop = FOuter;
+  FThread->FDepth -= 1;
+  if (!FThread->FDeferred.empty()) FThread->RunDeferred(FThread->FDepth);
+}
+
+bool QnInCallOnThisThread(const void* ASender, const void* AReceiver) {
+  for (const TQnDeliveryFrame* Frame = TQnDeliveryThread::Current()->FTop; Frame;
+       Frame = Frame->Outer())
+    if (Frame->Sender() == ASender && (!AReceiver || Frame->Receiver() == AReceiver)) return true;
+  return false;
+}
+
+bool QnCallsRunElsewhere(const void* ASender, const void* AReceiver) {
+  ProcessBarrier();
+  return TQnDeliveryThread::AnyOtherShowsCall(ASender, AReceiver);
+}
+
+void QnWaitForCalls(const void* ASender, const void* AReceiver) {
+  while (QnCallsRunElsewhere(ASender, AReceiver))
+    std::this_thread::yield();
+}
+
+void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
+                             std::initializer_list<TQnLock*> ALocks) {
+  if (!QnCallsRunElsewhere(ASender, AReceiver)) return;
+  std::vector<std::unique_ptr<TQnUnlockAllGuard>> Released;
+  for (TQnLock* Lock : ALocks)
+    if (Lock && Lock->OwningThread() == QnCurrentThreadId())
+      Released.push_back(std::make_unique<TQnUnlockAllGuard>(Lock));
+  QnWaitForCalls(ASender, AReceiver);
+}
+
+void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* AReceiver,
+                    void (*AAction)(void*), void* AObject) {
+  TQnDeliveryThread* Thread = TQnDeliveryThread::Current();
+  int32_t Level = -1;
+  int32_t At = Thread->FDepth;
+  for (const TQnDeliveryFrame* Frame = Thread->FTop; Frame; Frame = Frame->Outer()) {
+    --At;
+    bool Named = false;
+    for (const void* Sender : ASenders)
+      Named = Named || Frame->Sender() == Sender;
+    if (Named && (!AReceiver || Frame->Receiver() == AReceiver))
+      Level = At; // the outermost such call wins
+  }
+  if (Level < 0) return AAction(AObject);
+  Thread->FDeferred.push_back({Level, AAction, AObject});
+}

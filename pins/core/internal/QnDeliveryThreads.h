@@ -1,0 +1,82 @@
+// What each thread is delivering right now: a stack of delivery frames per thread, each naming the
+// sending pin and the pin it is calling. Unlinking and destroying use it to wait for calls running
+// on other threads (never for the calls of their own thread), and the loop limits count the
+// nesting of one sender per thread. Senders and receivers are only compared, never called.
+//
+// A call is announced with plain stores; a waiter makes them visible with one process-wide
+// barrier (membarrier) before it looks, so that a delivery pays no locked instruction per call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+
+class TQnLock;
+
+class TQnDeliveryThread;
+
+// One delivery by a sender on this thread, for the span of the object. Raises EQnException when
+// the deliveries of this thread nest deeper than its stack can hold.
+class TQnDeliveryFrame {
+public:
+  explicit TQnDeliveryFrame(const void* ASender);
+  ~TQnDeliveryFrame();
+  TQnDeliveryFrame(const TQnDeliveryFrame&) = delete;
+  TQnDeliveryFrame& operator=(const TQnDeliveryFrame&) = delete;
+
+  // How many deliveries of the same sender enclose this one on this thread.
+  int32_t SenderNesting() const { return FSenderNesting; }
+
+  // Announces a call into AReceiver; the caller then checks that the receiver is still linked
+  // (a waiter either sees the announcement or the caller sees the unlink).
+  void EnterCall(const void* AReceiver) {
+    FSlot->Receiver.store(AReceiver, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  void LeaveCall() { FSlot->Receiver.store(nullptr, std::memory_order_release); }
+
+  // The enclosing frame on this thread, the sender and the receiver being called (or null).
+  const TQnDeliveryFrame* Outer() const { return FOuter; }
+  const void* Sender() const { return FSender; }
+  const void* Receiver() const { return FSlot->Receiver.load(std::memory_order_relaxed); }
+
+  struct TSlot {
+    std::atomic<const void*> Sender{nullptr};
+    std::atomic<const void*> Receiver{nullptr};
+  };
+
+  // Whether waiters make calls visible with the process-wide barrier; without it (an old
+  // kernel) each announcement carries a fence of its own.
+  static bool QnCallsAreCheap() { return FCheap; }
+
+private:
+  friend class TQnDeliveryThread;
+  static bool FCheap;
+
+  TQnDeliveryThread* FThread;
+  TQnDeliveryFrame* FOuter;
+  TSlot* FSlot;
+  const void* FSender;
+  int32_t FSenderNesting = 0;
+};
+
+// Whether this thread is inside a call from ASender into AReceiver (any receiver when null).
+bool QnInCallOnThisThread(const void* ASender, const void* AReceiver);
+
+// Whether another thread is inside a call from ASender into AReceiver, or, with a null receiver,
+// inside any delivery of ASender; with a null sender, inside a call into AReceiver from anyone. The
+// caller has already made sure that no new call starts (it unlinked the receiver or marked the
+// sender as going), so the answer false stays true.
+bool QnCallsRunElsewhere(const void* ASender, const void* AReceiver);
+// Waits until QnCallsRunElsewhere answers false. Calls of this thread are never waited for.
+void QnWaitForCalls(const void* ASender, const void* AReceiver);
+// QnWaitForCalls with this thread's hold on each of ALocks (nulls allowed) given up meanwhile and
+// taken back after, so that a call that needs one of them can end.
+void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
+                             std::initializer_list<TQnLock*> ALocks);
+// Runs AAction(AObject) once this thread has left every call from one of ASenders into AReceiver
+// (any receiver when null) it is in now, at once when it is in none: for freeing what such a
+// call still runs in.
+void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* AReceiver,
+                    void (*AAction)(void*), void* AObject);

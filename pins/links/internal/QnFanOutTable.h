@@ -1,0 +1,85 @@
+// The delivery table of a source pin: the receivers one delivery serves, in order, built from the
+// source's records when they change and never changed after. A delivery holds one table from its
+// start to its end with no section of the source, so links and unlinks on other threads neither
+// wait for it nor make it skip a receiver that stays linked.
+#pragma once
+
+#include "pins/core/QnDestroyLock.h"
+#include "pins/links/QnFanOutSlot.h"
+#include "pins/links/QnSinkPinLists.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
+struct TQnFanOutEntry {
+  TQnBasicPin* Receiver;
+  TQnSubmit SubmitFunction;
+  TGUID ConnectedID;
+  // The records that this receiver serves, in Records.
+  int32_t FirstRecord;
+  int32_t RecordCount;
+};
+
+class TQnFanOutTable {
+public:
+  // A table of the records in their order, for the source whose destroy lock is ASenderLock.
+  TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLock* ASenderLock,
+                 uint32_t AVersion);
+  ~TQnFanOutTable();
+  TQnFanOutTable(const TQnFanOutTable&) = delete;
+  TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
+
+  int Count() const { return static_cast<int>(FEntries.size()); }
+  const TQnFanOutEntry& operator[](int Index) const { return FEntries[Index]; }
+  // Whether one of the receiver's records is still linked (usually one load).
+  bool StillLinked(const TQnFanOutEntry& AEntry) const {
+    for (int32_t I = 0; I < AEntry.RecordCount; ++I)
+      if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
+    return false;
+  }
+  // The records the receiver serves.
+  PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
+    return FRecords[AEntry.FirstRecord + Index];
+  }
+  // Whether the source's destruction has begun.
+  bool SenderGone() const { return FSender->Gone(); }
+  // The source's record version the table was built from.
+  uint32_t Version() const { return FVersion; }
+
+private:
+  friend class TQnFanOutSlot;
+
+  std::vector<TQnFanOutEntry> FEntries;
+  std::vector<PQnPinEntry> FRecords;
+  TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
+  TQnDestroyLock* FSender;
+  const uint32_t FVersion;
+  // Readers settled from the slot's word, less those that gave the table back, plus Published
+  // while the table is in the slot: the table goes when this reaches 0.
+  static constexpr int64_t Published = int64_t{1} << 62;
+  std::atomic<int64_t> FCount{Published};
+};
+
+// A table taken from a slot for the span of the object.
+class TQnFanOutHold {
+public:
+  explicit TQnFanOutHold(TQnFanOutSlot& ASlot) : FTable(ASlot.Acquire()) {}
+  ~TQnFanOutHold() {
+    if (FTable) TQnFanOutSlot::Release(FTable);
+  }
+  TQnFanOutHold(const TQnFanOutHold&) = delete;
+  TQnFanOutHold& operator=(const TQnFanOutHold&) = delete;
+
+  TQnFanOutTable* Get() const { return FTable; }
+  // Gives the table back and takes the current one.
+  void Renew(TQnFanOutSlot& ASlot) {
+    if (FTable) TQnFanOutSlot::Release(FTable);
+    FTable = nullptr;
+    FTable = ASlot.Acquire();
+  }
+
+private:
+  TQnFanOutTable* FTable;
+};
