@@ -28,6 +28,7 @@
 #include "pins/links/QnSourcePin.h"
 #include "pins/lists/QnPinList.h"
 #include "pins/lists/QnPinListOwner.h"
+#include "pins/persist/QnLoadReport.h"
 #include "pins/state/QnStateDispatcher.h"
 #include "pins/state/QnStatePin.h"
 #include "pins/unit/QnUnit.h"

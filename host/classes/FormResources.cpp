@@ -33,6 +33,6 @@ std::string_view FindFormResource(std::string_view Name) {
 }
 
 void ReadComponentRes(std::string_view Name, TComponent* Root) {
-  TReader Reader(FindFormResource(Name));
+  TReader Reader(FindFormResource(Name), std::string(Name));
   Reader.ReadRootComponent(Root);
 }

@@ -26,8 +26,10 @@ public:
 
 class TReader : public TFiler {
 public:
-  // The text must outlive the reader.
-  explicit TReader(std::string_view Text) : FTokens(Text) {}
+  // The text must outlive the reader. SourceName names where the text comes from (a file or a
+  // form resource), for the messages of what reads it; it may be empty.
+  explicit TReader(std::string_view Text, std::string SourceName = {})
+      : FTokens(Text), FSourceName(std::move(SourceName)) {}
 
   // Reads the stored form into Root. Each component is made by its registered class name (or by
   // the class of Root's component field of its name, when the stored class is that one), owned
@@ -69,6 +71,8 @@ public:
   // by a property's reader or setter becomes an EReadError naming this place and the property.
   int Line() const { return FLastLine; }
   int Column() const { return FLastColumn; }
+  // Where the text comes from, as given to the constructor.
+  const std::string& SourceName() const { return FSourceName; }
 
 private:
   struct TCreated {
@@ -103,6 +107,7 @@ private:
   template <class F> void AsReadError(F&& Action);
 
   TFormTokenizer FTokens;
+  std::string FSourceName;
   int FLastLine = 1;
   int FLastColumn = 1;
   int FListDepth = 0;   // lists open inside the current property's value

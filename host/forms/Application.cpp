@@ -4,6 +4,7 @@
 #include "host/forms/StdControls.h"
 #include "host/forms/internal/FormsBackend.h"
 #include "host/system/Exceptions.h"
+#include "host/system/Startup.h"
 #include "host/system/internal/Units.h"
 
 TApplication* Application = nullptr;
@@ -24,6 +25,7 @@ TForm* TApplication::CreateForm(const TClassInfo* FormClass) {
 
 void TApplication::Run() {
   if (!FMainForm || FTerminated) return;
+  RunStartupEnd();
   FMainForm->Show();
   TFormsBackend* Backend = FormsBackend();
   if (Backend && !FTerminated) Backend->RunMessageLoop();

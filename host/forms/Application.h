@@ -26,8 +26,8 @@ public:
   }
   TForm* MainForm() const { return FMainForm; }
 
-  // Shows the main form and runs the backend's message loop until the main form closes or
-  // Terminate is called. Returns at once when there is no main form, the application is already
+  // Ends the program's start-up (RunStartupEnd), shows the main form and runs the backend's
+  // message loop until the main form closes or Terminate is called. Returns at once when there is no main form, the application is already
   // terminated, or no backend is installed.
   void Run();
   void Terminate();

@@ -17,15 +17,21 @@ bool NextIsIdent(TReader* Reader) {
   }
 }
 
+void ReadStoredIdent(TReader* Reader, TQnStoredPinRef& Ref) {
+  Ref.IdentName = Reader->ReadIdent();
+  Ref.Line = Reader->Line();
+  Ref.Column = Reader->Column();
+}
+
 TQnStoredPinRef ReadSinkPinRef(TReader* Reader) {
   TQnStoredPinRef Ref;
   if (Reader->NextValue() != vaList) {
-    Ref.IdentName = Reader->ReadIdent();
+    ReadStoredIdent(Reader, Ref);
     Ref.DisplayName = Ref.IdentName;
     return Ref;
   }
   Reader->ReadListBegin();
-  Ref.IdentName = Reader->ReadIdent();
+  ReadStoredIdent(Reader, Ref);
   if (NextIsIdent(Reader)) Ref.AfterName = Reader->ReadIdent();
   Ref.DisplayName = Reader->NextValue() == vaString ? Reader->ReadString() : Ref.IdentName;
   Reader->ReadListEnd();
@@ -37,11 +43,11 @@ namespace {
 void ReadNamePair(TReader* Reader, TQnStoredPinRef& Ref) {
   if (Reader->NextValue() == vaList) {
     Reader->ReadListBegin();
-    Ref.IdentName = Reader->ReadIdent();
+    ReadStoredIdent(Reader, Ref);
     Ref.DisplayName = Reader->ReadString();
     Reader->ReadListEnd();
   } else {
-    Ref.IdentName = Reader->ReadIdent();
+    ReadStoredIdent(Reader, Ref);
     Ref.DisplayName = Ref.IdentName;
   }
 }
@@ -60,7 +66,7 @@ TQnStoredPinRef ReadSourcePinRef(TReader* Reader) {
     Ref.AfterName = Reader->ReadIdent();
     Reader->ReadListEnd();
   } else {
-    Ref.IdentName = Reader->ReadIdent();
+    ReadStoredIdent(Reader, Ref);
     Ref.DisplayName = Reader->ReadString();
   }
   Reader->ReadListEnd();

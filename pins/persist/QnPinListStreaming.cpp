@@ -7,6 +7,7 @@
 #include "pins/lists/QnPinListOwner.h"
 #include "pins/persist/internal/QnLinkValues.h"
 #include "pins/persist/internal/QnLoadSession.h"
+#include "pins/persist/internal/QnStoredLinks.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
 
 #include "host/system/SysUtils.h"
@@ -36,7 +37,7 @@ void ReadNamedLinks(TReader* Reader, const std::string& Word, TStoredEntry& Entr
   if (Word == "Sinks")
     ReadSinkList(Reader, Entry);
   else
-    Entry.Refs.push_back({Word, Word, {}});
+    Entry.Refs.push_back({Word, Word, {}, Reader->Line(), Reader->Column()});
 }
 
 // nil | SourcePin value | Sinks ( SinkPins entries ) | State ( StateValue [links] ) | Ident
@@ -73,8 +74,46 @@ TQnPinType StoredPinType(const TStoredEntry& Entry) {
   return Entry.Refs.empty() ? ptState : ptSink;
 }
 
+// What linking a position by stored names did: the position's pin, the pins the names gave, and
+// whether the link was made.
+struct TStoredLinkMade {
+  TQnBasicPin* Pin = nullptr;
+  TQnBasicPin* Other = nullptr;
+  TQnBasicPin* After = nullptr;
+  bool Linked = false;
+};
+
+// Links the pin at Index (as PinAt finds it) to the pin Ref names, or to a placeholder of kind
+// OtherType made for it; with an after-pin name, to be served after that pin.
+TStoredLinkMade LinkByStoredNames(TQnPinList* List, int Index, TQnPinType PinType,
+                                  const TQnStoredPinRef& Ref, TQnPinType OtherType) {
+  auto Section = List->WriteSection();
+  TStoredLinkMade Made;
+  Made.Pin = List->PinAt(Index, PinType);
+  if (!Made.Pin) return Made;
+  std::string Display = Ref.DisplayName;
+  std::string Ident = Ref.IdentName;
+  List->AdjustLoadedName(Display);
+  List->AdjustLoadedName(Ident);
+  const std::string CreatedFrom = Made.Pin->GetFullName(true);
+  Made.Other = FindOrMakePin(List->GetRoot(), OtherType, Ident, Display, CreatedFrom);
+  if (Ref.AfterName.empty()) {
+    Made.Linked = Made.Pin->Connect(Made.Other);
+    return Made;
+  }
+  std::string After = Ref.AfterName;
+  List->AdjustLoadedName(After);
+  Made.After = FindOrMakePin(List->GetRoot(), ptSink, After, After, CreatedFrom);
+  // Stored after-pins are applied as when a pin reads its own links.
+  if (auto* Source = ObjectAs<TQnSourcePin>(Made.Pin))
+    Made.Linked = Source->ConnectSinkAfter(Made.Other, Made.After);
+  else
+    Made.Linked = Made.Pin->ConnectAfter(Made.Other, Made.After);
+  return Made;
+}
+
 // Links the pin at a position as its stored entry says.
-void LinkStoredEntry(TQnPinList* List, int Index, const TStoredEntry& Entry) {
+void LinkStoredEntry(TReader* Reader, TQnPinList* List, int Index, const TStoredEntry& Entry) {
   if (IsEmpty(Entry)) return;
   TQnBasicPin* Pin = List->PinAt(Index, StoredPinType(Entry));
   if (!Pin) return;
@@ -85,9 +124,12 @@ void LinkStoredEntry(TQnPinList* List, int Index, const TStoredEntry& Entry) {
       JoinStoredState(Pin, Entry.StateLink);
   }
   const TQnPinType OtherType = Entry.Sinks || Pin->GetPinType() == ptSource ? ptSink : ptSource;
-  for (const TQnStoredPinRef& Ref : Entry.Refs)
-    List->LinkPinByName(Index, StoredPinType(Entry), Ref.DisplayName, Ref.IdentName, OtherType,
-                        Ref.AfterName);
+  for (const TQnStoredPinRef& Ref : Entry.Refs) {
+    const TStoredLinkMade Made =
+        LinkByStoredNames(List, Index, StoredPinType(Entry), Ref, OtherType);
+    if (Made.Pin)
+      QnNoteStoredLink(Reader, Made.Pin, "Pins", Ref, Made.Other, Made.After, Made.Linked);
+  }
 }
 } // namespace
 
@@ -131,7 +173,7 @@ void TQnPinList::ReadPins(TReader* Reader) {
   auto Section = WriteSection();
   Reader->ReadListBegin();
   for (int Position = 0; !Reader->EndOfList(); ++Position)
-    LinkStoredEntry(this, Position, ReadStoredEntry(Reader));
+    LinkStoredEntry(Reader, this, Position, ReadStoredEntry(Reader));
   Reader->ReadListEnd();
 }
 
@@ -149,7 +191,7 @@ void TQnPinListOwner::ReadPins(TReader* Reader) {
       if (!Made) continue;
       Add(Made);
     }
-    LinkStoredEntry(this, Position, Entry);
+    LinkStoredEntry(Reader, this, Position, Entry);
   }
   Reader->ReadListEnd();
 }
@@ -191,27 +233,7 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
 void TQnPinList::LinkPinByName(int Index, TQnPinType PinType, const std::string& DisplayName,
                                const std::string& IdentName, TQnPinType OtherType,
                                const std::string& AfterName) {
-  auto Section = WriteSection();
-  TQnBasicPin* Pin = PinAt(Index, PinType);
-  if (!Pin) return;
-  std::string Display = DisplayName;
-  std::string Ident = IdentName;
-  AdjustLoadedName(Display);
-  AdjustLoadedName(Ident);
-  const std::string CreatedFrom = Pin->GetFullName(true);
-  TQnBasicPin* Other = FindOrMakePin(GetRoot(), OtherType, Ident, Display, CreatedFrom);
-  if (AfterName.empty()) {
-    Pin->Connect(Other);
-    return;
-  }
-  std::string After = AfterName;
-  AdjustLoadedName(After);
-  TQnBasicPin* AfterPin = FindOrMakePin(GetRoot(), ptSink, After, After, CreatedFrom);
-  // Stored after-pins are applied as when a pin reads its own links.
-  if (auto* Source = ObjectAs<TQnSourcePin>(Pin))
-    Source->ConnectSinkAfter(Other, AfterPin);
-  else
-    Pin->ConnectAfter(Other, AfterPin);
+  LinkByStoredNames(this, Index, PinType, {IdentName, DisplayName, AfterName}, OtherType);
 }
 
 void TQnPinList::WritePins(TWriter* Writer) {

@@ -8,6 +8,7 @@
 #include "pins/persist/internal/QnLinkValues.h"
 #include "pins/persist/internal/QnLoadSession.h"
 #include "pins/persist/internal/QnPinLookup.h"
+#include "pins/persist/internal/QnStoredLinks.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
 #include "pins/state/QnStateDispatcher.h"
 
@@ -76,7 +77,8 @@ void TQnSourcePin::ReadLinks(TReader* Reader) {
   while (!Reader->EndOfList()) {
     const TQnStoredPinRef Ref = ReadSinkPinRef(Reader);
     TQnBasicPin* After = FindAfterPin(this, Ref);
-    ConnectSinkAfter(FindLinkedPin(this, ptSink, Ref.IdentName, Ref.DisplayName), After);
+    TQnBasicPin* Sink = FindLinkedPin(this, ptSink, Ref.IdentName, Ref.DisplayName);
+    QnNoteStoredLink(Reader, this, "SinkPins", Ref, Sink, After, ConnectSinkAfter(Sink, After));
   }
   Reader->ReadListEnd();
 }
@@ -104,7 +106,8 @@ void TQnSinkPin::ReadLinks(TReader* Reader) {
   ResolvePlaceholders();
   const TQnStoredPinRef Ref = ReadSourcePinRef(Reader);
   TQnBasicPin* After = FindAfterPin(this, Ref);
-  ConnectAfter(FindLinkedPin(this, ptSource, Ref.IdentName, Ref.DisplayName), After);
+  TQnBasicPin* Source = FindLinkedPin(this, ptSource, Ref.IdentName, Ref.DisplayName);
+  QnNoteStoredLink(Reader, this, "SourcePin", Ref, Source, After, ConnectAfter(Source, After));
 }
 
 void TQnSinkPin::WriteSourcePin(TWriter* Writer) {

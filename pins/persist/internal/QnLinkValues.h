@@ -11,12 +11,17 @@
 #include <string>
 
 // A stored reference to a pin: its ident name, its display name, and the ident name of the
-// notify-after pin of the link (empty when the link has none).
+// notify-after pin of the link (empty when the link has none); where the ident name was read.
 struct TQnStoredPinRef {
   std::string IdentName;
   std::string DisplayName;
   std::string AfterName;
+  int Line = 0;
+  int Column = 0;
 };
+
+// The ident name of a stored reference and where it was read.
+void ReadStoredIdent(TReader* Reader, TQnStoredPinRef& Ref);
 
 // Whether the next value can be read as an identifier (True, False and nil count too).
 bool NextIsIdent(TReader* Reader);
