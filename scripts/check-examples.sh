@@ -22,7 +22,7 @@ check() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for example in thermostat mixer; do
+for example in thermostat mixer colour; do
   cmake -S "$root/examples/$example" -B "$work/$example" -G Ninja \
     -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
   cmake --build "$work/$example" >/dev/null
