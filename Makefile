@@ -5,6 +5,7 @@
 # make install PREFIX=dir  the libraries, public headers and packages into dir
 # make examples  the examples built against an install and as a subproject, output checked
 # make docs    the reference into build/docs/html (fails on any Doxygen warning)
+# make fuzz    each libFuzzer target for FUZZ_TIME seconds (clang, ASan + UBSan, in build-fuzz)
 # SANITIZE=address,undefined or SANITIZE=thread builds in a folder of its own, as does SHARED=1
 # (shared libraries).
 SANITIZE ?=
@@ -14,7 +15,7 @@ PREFIX ?= /usr/local
 comma := ,
 BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))$(if $(SHARED),-shared)
 
-.PHONY: setup configure build test bench run screenshot install examples docs clean
+.PHONY: setup configure build test bench run screenshot install examples docs fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -55,6 +56,14 @@ docs: setup
 	@rm -rf build/docs
 	@doxygen docs/Doxyfile
 	@echo "make docs: the reference is in build/docs/html/index.html"
+
+FUZZ_TIME ?= 60
+FUZZ_TARGETS := Form Tokens Values
+fuzz: setup
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DQNPINS_FUZZ=ON \
+	  -DSANITIZE=address,undefined >/dev/null
+	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_TIME) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-*

@@ -38,9 +38,11 @@ void TQnPinList::BeforeDestruction() {
 
 bool TQnPinList::HasPinsToStore() {
   auto Section = ReadSection();
-  const int PinCount = Count();
-  for (int I = 0; I < PinCount; ++I)
-    if (TQnBasicPin* Pin = FPinsList[I].Pin; Pin && Pin->IsConnected()) return true;
+  DropUnloadedPinsOnce();
+  // Placeholder entries count too: they hold the stored links of positions still to come.
+  for (int I = 0; I < FPinsList.Count(); ++I)
+    if (TQnBasicPin* Pin = FPinsList[I].Pin; Pin && (Pin->IsConnected() || Pin->HasStateToStore()))
+      return true;
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include "pins/persist/internal/QnLoadSession.h"
 #include "pins/state/QnStateDispatcher.h"
 
+#include "host/classes/FormTokenizer.h"
+
 bool NextIsIdent(TReader* Reader) {
   switch (Reader->NextValue()) {
   case vaIdent:
@@ -151,6 +153,13 @@ void WriteStateValue(TWriter* Writer, TQnBasicPin* APin) {
     if (TQnBasicPin* Member = Link->GetPin(I); Member->GetRootName() != RootName)
       WritePinNames(Writer, Member);
   Writer->WriteListEnd();
+}
+
+void CheckStorablePath(const std::string& Path) {
+  if (!IsIdent(Path))
+    throw Exception("the pin " + Path +
+                    " cannot keep stored links: its form or its component has no name; give them "
+                    "names first");
 }
 
 TQnBasicPin* FindLinkedPin(TQnBasicPin* APin, TQnPinType AType, std::string IdentName,

@@ -112,9 +112,18 @@ TStoredLinkMade LinkByStoredNames(TQnPinList* List, int Index, TQnPinType PinTyp
   return Made;
 }
 
+// The ident name of the pin at a position of the list, root form included.
+std::string PositionName(TQnPinList* List, int Index) {
+  TComponent* Root = List->GetRoot();
+  TComponent* Owner = List->Owner();
+  return (Root ? Root->Name() : std::string()) + "." + (Owner ? Owner->Name() : std::string()) +
+         "." + List->Name() + "._Pin" + IntToStr(Index);
+}
+
 // Links the pin at a position as its stored entry says.
 void LinkStoredEntry(TReader* Reader, TQnPinList* List, int Index, const TStoredEntry& Entry) {
   if (IsEmpty(Entry)) return;
+  CheckStorablePath(PositionName(List, Index));
   TQnBasicPin* Pin = List->PinAt(Index, StoredPinType(Entry));
   if (!Pin) return;
   if (Entry.HasState) {
@@ -135,8 +144,11 @@ void LinkStoredEntry(TReader* Reader, TQnPinList* List, int Index, const TStored
 
 void TQnPinList::DefineProperties(TFiler* Filer) {
   TQnObject::DefineProperties(Filer);
+  // A root without a name has no form name to store, and its pins keep no stored links.
+  TComponent* Root = GetRoot();
   Filer->DefineProperty("Form", TReaderProc::Of<&TQnPinList::ReadForm>(this),
-                        TWriterProc::Of<&TQnPinList::WriteForm>(this), true);
+                        TWriterProc::Of<&TQnPinList::WriteForm>(this),
+                        Root && !Root->Name().empty());
   Filer->DefineProperty("Pins", TReaderProc::Of<&TQnPinList::ReadPins>(this),
                         TWriterProc::Of<&TQnPinList::WritePins>(this), HasPinsToStore());
   Filer->DefineProperty("PinsOwner", TReaderProc::Of<&TQnPinList::ReadPinsOwner>(this), nullptr,
@@ -151,8 +163,7 @@ void TQnPinList::ReadForm(TReader* Reader) {
 }
 
 void TQnPinList::WriteForm(TWriter* Writer) {
-  TComponent* Root = GetRoot();
-  Writer->WriteIdent(Root ? Root->Name() : std::string());
+  Writer->WriteIdent(GetRoot()->Name());
 }
 
 void TQnPinList::ReadPinsOwner(TReader* Reader) {
@@ -213,10 +224,8 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
       Placeholder->PopulatePinAndDestroy(Pin);
     return Pin;
   }
-  const std::string Prefix = (Root ? Root->Name() : std::string()) + "." +
-                             (FOwner ? FOwner->Name() : std::string()) + "." + Name() + "._Pin";
   while (FPinsList.Count() <= Index) {
-    std::string PinName = Prefix + IntToStr(FPinsList.Count());
+    std::string PinName = PositionName(this, FPinsList.Count());
     AdjustLoadedName(PinName);
     // A placeholder that waits for this position becomes its entry; one that is an entry
     // already (of this list or another) is never shared.
@@ -236,35 +245,86 @@ void TQnPinList::LinkPinByName(int Index, TQnPinType PinType, const std::string&
   LinkByStoredNames(this, Index, PinType, {IdentName, DisplayName, AfterName}, OtherType);
 }
 
+namespace {
+// The links of a pin's position, beside its state link or alone; false when it has none.
+bool WritePinLinks(TWriter* Writer, TQnBasicPin* Pin) {
+  auto* Source = ObjectAs<TQnSourcePin>(Pin);
+  auto* Sink = ObjectAs<TQnSinkPin>(Pin);
+  if (Sink && Sink->HasSourcePinToStore()) {
+    Sink->WriteSourcePin(Writer);
+  } else if (Source && Source->HasSinkPinsToStore()) {
+    Writer->WriteIdent("Sinks");
+    Source->WriteSinkPins(Writer);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void WritePinEntry(TWriter* Writer, TQnBasicPin* Pin) {
+  if (Pin && Pin->HasStateToStore()) {
+    Writer->WriteIdent("State");
+    Writer->WriteListBegin();
+    Pin->WriteState(Writer);
+    WritePinLinks(Writer, Pin);
+    Writer->WriteListEnd();
+  } else if (!Pin || !WritePinLinks(Writer, Pin)) {
+    Writer->WriteIdent("nil");
+  }
+}
+
+// The links a placeholder entry records for the pin still to come, written as that pin would
+// write them: a sink its source (the last recorded, which it will keep), a source its sinks.
+bool WritePlaceholderLinks(TWriter* Writer, TQnUnloadedPin* Placeholder) {
+  const auto Links = Placeholder->RecordedLinks();
+  if (Links.empty() || Placeholder->GetPinType() == ptState) return false;
+  if (Placeholder->GetPinType() == ptSink) {
+    WriteSourcePinRef(Writer, Links.back().first, Links.back().second);
+    return true;
+  }
+  Writer->WriteIdent("Sinks");
+  Writer->WriteListBegin();
+  for (const auto& [Linked, After] : Links)
+    WriteSinkPinRef(Writer, Linked, After);
+  Writer->WriteListEnd();
+  return true;
+}
+
+void WritePlaceholderEntry(TWriter* Writer, TQnUnloadedPin* Placeholder) {
+  const std::string StateLink = Placeholder->PendingStateLink();
+  if (!StateLink.empty()) {
+    Writer->WriteIdent("State");
+    Writer->WriteListBegin();
+    Writer->WriteString(StateLink);
+    WritePlaceholderLinks(Writer, Placeholder);
+    Writer->WriteListEnd();
+  } else if (!WritePlaceholderLinks(Writer, Placeholder)) {
+    Writer->WriteIdent("nil");
+  }
+}
+
+bool HasDataToStore(TQnBasicPin* Pin) {
+  return Pin->IsConnected() || Pin->HasStateToStore();
+}
+} // namespace
+
+// Every entry, placeholder entries included: those hold the stored links of positions whose pins
+// are still to come. Trailing placeholders with nothing to store are left out, since reading
+// would not make them again.
 void TQnPinList::WritePins(TWriter* Writer) {
   auto Section = ReadSection();
+  DropUnloadedPinsOnce();
+  int End = FPinsList.Count();
+  while (End > 0 && IsUnloadedPin(FPinsList[End - 1].Pin) &&
+         !HasDataToStore(FPinsList[End - 1].Pin))
+    --End;
   Writer->WriteListBegin();
-  const int PinCount = Count();
-  for (int I = 0; I < PinCount; ++I) {
-    TQnBasicPin* Pin = GetPin(I);
-    auto* Source = ObjectAs<TQnSourcePin>(Pin);
-    auto* Sink = ObjectAs<TQnSinkPin>(Pin);
-    // The links beside the state link, or those alone.
-    auto WriteLinks = [&] {
-      if (Sink && Sink->HasSourcePinToStore()) {
-        Sink->WriteSourcePin(Writer);
-      } else if (Source && Source->HasSinkPinsToStore()) {
-        Writer->WriteIdent("Sinks");
-        Source->WriteSinkPins(Writer);
-      } else {
-        return false;
-      }
-      return true;
-    };
-    if (Pin && Pin->HasStateToStore()) {
-      Writer->WriteIdent("State");
-      Writer->WriteListBegin();
-      Pin->WriteState(Writer);
-      WriteLinks();
-      Writer->WriteListEnd();
-    } else if (!WriteLinks()) {
-      Writer->WriteIdent("nil");
-    }
+  for (int I = 0; I < End; ++I) {
+    TQnBasicPin* Pin = FPinsList[I].Pin;
+    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Pin))
+      WritePlaceholderEntry(Writer, Placeholder);
+    else
+      WritePinEntry(Writer, Pin);
   }
   Writer->WriteListEnd();
 }

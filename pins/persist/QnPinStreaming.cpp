@@ -14,8 +14,11 @@
 
 #include "host/system/Guid.h"
 
+#include <vector>
+
 void TQnBasicPin::ReadState(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
+  CheckStorablePath(GetFullIdentName(true));
   auto Section = WriteSection();
   ResolvePlaceholders();
   JoinStoredState(this, ReadStateValue(Reader));
@@ -71,16 +74,24 @@ void TQnSourcePin::DefineProperties(TFiler* Filer) {
 
 void TQnSourcePin::ReadLinks(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
+  CheckStorablePath(GetFullIdentName(true));
   auto Section = WriteSection();
   ResolvePlaceholders();
+  std::vector<TQnBasicPin*> Stored;
   Reader->ReadListBegin();
   while (!Reader->EndOfList()) {
     const TQnStoredPinRef Ref = ReadSinkPinRef(Reader);
     TQnBasicPin* After = FindAfterPin(this, Ref);
     TQnBasicPin* Sink = FindLinkedPin(this, ptSink, Ref.IdentName, Ref.DisplayName);
     QnNoteStoredLink(Reader, this, "SinkPins", Ref, Sink, After, ConnectSinkAfter(Sink, After));
+    Stored.push_back(Sink);
   }
   Reader->ReadListEnd();
+  // Sinks that linked before this list was read (through the placeholder this pin took over)
+  // came in the order they were read; the stored order is the list's, which goes first.
+  int Next = 0;
+  for (TQnBasicPin* Sink : Stored)
+    if (const int At = FSinkPins.IndexOfPin(Sink); At >= Next) FSinkPins.Move(At, Next++);
 }
 
 void TQnSourcePin::WriteSinkPins(TWriter* Writer) {
@@ -102,6 +113,7 @@ void TQnSinkPin::DefineProperties(TFiler* Filer) {
 
 void TQnSinkPin::ReadLinks(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
+  CheckStorablePath(GetFullIdentName(true));
   auto Section = WriteSection();
   ResolvePlaceholders();
   const TQnStoredPinRef Ref = ReadSourcePinRef(Reader);
@@ -118,6 +130,7 @@ void TQnSinkPin::WriteSourcePin(TWriter* Writer) {
 
 void TQnSinkPin::ReadStateConverter(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
+  CheckStorablePath(GetFullIdentName(true));
   auto Section = WriteSection();
   ResolvePlaceholders();
   Reader->ReadListBegin();
@@ -149,6 +162,21 @@ void TQnSinkPin::ReadStateConverter(TReader* Reader) {
   StateLinkJoined();
 }
 
+namespace {
+// The input type a stored converter names: the one it takes now, or, where the state link gives
+// it none (it has no other member yet), the one its class is registered for, so that the stored
+// pair still names the converter.
+TGUID StoredInputType(TQnFormatConverter* Converter, const TGUID& OutputID) {
+  const TGUID Current = Converter->InputPin()->GetDownStreamID();
+  if (GetTypeConverterClass(Current, OutputID) == Converter->ClassType()) return Current;
+  const TList<TQnTypeConverterEntry>& Table = TypeConverterTable();
+  for (int I = 0; I < Table.Count(); ++I)
+    if (Table[I].ConverterClass == Converter->ClassType() && Table[I].OutputID == OutputID)
+      return Table[I].InputID;
+  return Current;
+}
+} // namespace
+
 void TQnSinkPin::WriteStateConverter(TWriter* Writer) {
   auto Section = ReadSection();
   TQnFormatConverter* Converter =
@@ -157,7 +185,8 @@ void TQnSinkPin::WriteStateConverter(TWriter* Writer) {
   if (!FDispatcher || !Converter) return;
   Writer->WriteListBegin();
   WriteStateValue(Writer, this);
-  Writer->WriteString(DataTypeText(Converter->InputPin()->GetDownStreamID()));
-  Writer->WriteString(DataTypeText(Converter->OutputPin()->GetPrimaryConnectionID()));
+  const TGUID OutputID = Converter->OutputPin()->GetPrimaryConnectionID();
+  Writer->WriteString(DataTypeText(StoredInputType(Converter, OutputID)));
+  Writer->WriteString(DataTypeText(OutputID));
   Writer->WriteListEnd();
 }

@@ -213,3 +213,20 @@ void TQnUnloadedPin::SetPendingStateLink(const std::string& Name) {
   auto Section = WriteSection();
   FPendingStateLink = Name;
 }
+
+std::string TQnUnloadedPin::PendingStateLink() {
+  auto Section = ReadSection();
+  return FPendingStateLink;
+}
+
+bool TQnUnloadedPin::HasStateToStore() {
+  return !PendingStateLink().empty();
+}
+
+std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> TQnUnloadedPin::RecordedLinks() {
+  auto Section = ReadSection();
+  std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> Links;
+  for (int I = 0; I < FConnectedPins.Count(); ++I)
+    Links.emplace_back(FConnectedPins[I]->RealPin, FConnectedPins[I]->NotifyAfterPin);
+  return Links;
+}

@@ -42,6 +42,10 @@ void WriteSourcePinRef(TWriter* Writer, TQnBasicPin* Source, TQnBasicPin* AfterP
 // short form. The saved-form record is kept only while a root is being written.
 void WriteStateValue(TWriter* Writer, TQnBasicPin* APin);
 
+// Raises an Exception when a pin of that path could not be named in stored text (its form or a
+// component on its way has no name), so that a form never reads a link that it cannot write.
+void CheckStorablePath(const std::string& Path);
+
 // The pin a stored link of APin names (the names mapped as APin maps them), or a placeholder of
 // kind AType made for it; null for an empty ident name. A pin that the read under way did not
 // make has its links noted first, so that a failed read can put them back.

@@ -7,6 +7,8 @@
 #include "pins/links/QnSinkPinLists.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class TQnUnloadedPin : public TQnBasicPin {
   QN_CLASS(TQnUnloadedPin)
@@ -62,6 +64,11 @@ public:
   // A state link that the pin taking the placeholder's place joins (a stored pin list position
   // beyond the list's pins).
   void SetPendingStateLink(const std::string& Name);
+  std::string PendingStateLink();
+  // A pin list entry with a state link to hand over has it to store.
+  bool HasStateToStore() override;
+  // The recorded links in the order they were made: each linked pin with its notify-after pin.
+  std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> RecordedLinks();
 
   TComponent* Root() const { return FRoot; }
   const std::string& CreatedFrom() const { return FCreatedFrom; }

@@ -1,0 +1,4 @@
+object TForm1
+  object QnDemoAdd1: TQnDemoAdd
+  end
+end
