@@ -90,8 +90,15 @@ void TQnSourcePin::ReadLinks(TReader* Reader) {
   // Sinks that linked before this list was read (through the placeholder this pin took over)
   // came in the order they were read; the stored order is the list's, which goes first.
   int Next = 0;
+  bool Moved = false;
   for (TQnBasicPin* Sink : Stored)
-    if (const int At = FSinkPins.IndexOfPin(Sink); At >= Next) FSinkPins.Move(At, Next++);
+    if (const int At = FSinkPins.IndexOfPin(Sink); At >= Next) {
+      Moved = Moved || At != Next;
+      FSinkPins.Move(At, Next++);
+    }
+  if (!Moved) return;
+  RecordsChanged();
+  FOrderDirty.store(true, std::memory_order_relaxed);
 }
 
 void TQnSourcePin::WriteSinkPins(TWriter* Writer) {
