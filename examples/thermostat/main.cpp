@@ -8,6 +8,7 @@
 #include "host/classes/FormResources.h"
 #include "host/classes/Writer.h"
 #include "host/system/Exceptions.h"
+#include "pins/QnPins.h"
 
 #include <iostream>
 
@@ -26,6 +27,9 @@ int main() {
     Free(House);
     return 1;
   }
+  // Stored links that wait for a pin no loaded form has, or that the pins refused: none here.
+  for (const TQnStoredLinkIssue& Issue : QnLoadReport())
+    std::cerr << Issue.Place() << ": " << Issue.Message() << '\n';
 
   auto* Sensor = ObjectAs<TSensor>(House->FindComponent("Sensor1"));
   for (double Temperature : {18.5, 19.75, 21.0, 22.5, 20.0})
