@@ -51,6 +51,10 @@ std::string DataTypeText(const TGUID& ID) {
   return GUIDToString(ID);
 }
 
+std::string DataTypeLinkText(const TGUID& ID) {
+  return ID.IsNull() ? std::string() : DataTypeText(ID);
+}
+
 std::string DataTypeName(const TGUID& ID) {
   if (ID.IsNull()) return "NIL ID";
   const TQnStreamTypeEntry* Entry = FindStreamType(ID);

@@ -90,6 +90,8 @@ const TList<TQnStreamTypeEntry>& StreamTypeTable();
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case digits.
 std::string DataTypeText(const TGUID& ID);
+// DataTypeText, or empty for the null GUID: how stored link names carry a data type.
+std::string DataTypeLinkText(const TGUID& ID);
 // "NIL ID" for the null GUID, the registered name when there is one, else the GUID text.
 std::string DataTypeName(const TGUID& ID);
 

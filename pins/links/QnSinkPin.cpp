@@ -3,17 +3,11 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
-#include "pins/persist/internal/QnUnloadedPin.h"
-#include "pins/state/QnStateDispatcher.h"
+#include "pins/links/internal/QnPlaceholderFactory.h"
 
 #include <optional>
 
 namespace {
-// The text form of a data type in link names; empty for none.
-std::string LinkText(const TGUID& ID) {
-  return ID.IsNull() ? std::string() : DataTypeText(ID);
-}
-
 void RemoveEvery(TList<TQnSourcePin*>& AList, TQnSourcePin* ASource) {
   while (AList.Remove(ASource) >= 0) {
   }
@@ -68,12 +62,11 @@ void TQnSinkPin::UnlinkPin(TQnBasicPin*, bool KeepAsUnloaded) {
   }
   // The source's form goes while it is designed: a placeholder that names the source becomes
   // this sink's source, and the link is made again when that form is loaded.
-  TQnUnloadedPin* Placeholder =
-      New<TQnUnloadedPin>(GetRoot(), ptSource, Source->GetFullIdentName(true),
-                          Source->GetFullName(true), GetFullName(true));
+  TQnBasicPin* Placeholder = MakeQnPlaceholder(GetRoot(), ptSource, Source->GetFullIdentName(true),
+                                               Source->GetFullName(true), GetFullName(true));
   Source->ReleaseIfUnused();
   ClearSourceLink();
-  Placeholder->Connect(this);
+  if (Placeholder) Placeholder->Connect(this);
   QnObservers::PinChanged(this);
 }
 
@@ -293,20 +286,6 @@ TQnBasicPin* TQnSinkPin::GetConnectedPin(int) {
   return GetSourcePin();
 }
 
-bool TQnSinkPin::CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
-                                   TQnFormatConverterClass& ConverterClass, bool UseConverters) {
-  if (!ADispatcher) return false;
-  if (IsConnectedToState(ADispatcher)) return true;
-  // Other sinks of the link are not compared with.
-  for (int I = 0; I < ADispatcher->GetPinCount(); ++I) {
-    TQnBasicPin* Member = ADispatcher->GetPin(I);
-    if (!ObjectAs<TQnSinkPin>(Member) &&
-        !CheckConnect(Member, Converter, ConverterClass, UseConverters))
-      return false;
-  }
-  return true;
-}
-
 void TQnSinkPin::DisconnectStreamLinks() {
   TQnBasicPin* Source = GetSourcePin();
   if (!Source) return;
@@ -314,44 +293,6 @@ void TQnSinkPin::DisconnectStreamLinks() {
   QnObservers::PinDisconnecting(this, Source);
   UnlinkPin(Source, false);
   Source->ReleaseIfUnused();
-}
-
-bool TQnSinkPin::ConnectToState(TQnStateDispatcher* ADispatcher) {
-  auto Section = WriteSection();
-  return ConnectToStateAfter(ADispatcher, nullptr);
-}
-
-bool TQnSinkPin::ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin) {
-  auto Section = WriteSection();
-  if (ADispatcher == FDispatcher) return false;
-  if (FDispatcher) Disconnect();
-  if (!ADispatcher) return false;
-  // A sink in a state link has no source link of its own.
-  DisconnectStreamLinks();
-  bool Result = false;
-  if (!FInConnect) {
-    // The first member that can take the sink in does so, directly or through a converter.
-    FInConnect = true;
-    try {
-      for (int I = 0; I < ADispatcher->GetPinCount() && !Result; ++I)
-        Result = ADispatcher->GetPin(I)->ConnectByStateAfter(this, NotifyAfterPin);
-    } catch (...) {
-      FInConnect = false;
-      throw;
-    }
-    FInConnect = false;
-  } else {
-    // A member calling back while it takes the sink in.
-    Result = TQnStreamPin::ConnectToStateAfter(ADispatcher, NotifyAfterPin);
-  }
-  StateLinkJoined();
-  if (Result) QnObservers::PinConnected(this, ADispatcher);
-  return Result;
-}
-
-void TQnSinkPin::StateLinkJoined() {
-  auto Section = WriteSection();
-  if (FDispatcher) FDispatcher->SendStateTo(this);
 }
 
 int32_t TQnSinkPin::QueryDataType(const TGUID& DataTypeID, void** Intf) {
@@ -437,30 +378,6 @@ TQnFormatConverter* TQnSinkPin::GetFormatConverter() {
   return ObjectAs<TQnFormatConverter>(FConnectionSourcePin->GetOwner());
 }
 
-TGUID TQnSinkPin::GetDownStreamID() {
-  TQnBasicPin* Source;
-  TQnBasicPin* Sender;
-  TQnStateDispatcher* Link;
-  {
-    auto Section = ReadSection();
-    Source = FRealSourcePin;
-    Sender = FConnectionSourcePin;
-    Link = FDispatcher;
-  }
-  if (Source) return Source->GetConnectionID(this);
-  TGUID ID;
-  TQnFormatConverter* Converter = nullptr;
-  TQnFormatConverterClass ConverterClass = nullptr;
-  if (Link && Link->GetPinCount() >= 2)
-    for (int I = 0; I < Link->GetPinCount(); ++I)
-      if (TQnBasicPin* Member = Link->GetPin(I); IsStatePin(Member)) {
-        Member->FindStateDataType(this, Converter, ConverterClass, true, ID);
-        break;
-      }
-  if (ID.IsNull() && Sender) Sender->FindStateDataType(this, Converter, ConverterClass, true, ID);
-  return ID;
-}
-
 TGUID TQnSinkPin::GetUpStreamID() {
   auto Section = ReadSection();
   return IsConnected() ? FConnectedID : GUID_NULL;
@@ -469,25 +386,14 @@ TGUID TQnSinkPin::GetUpStreamID() {
 std::string TQnSinkPin::GetUpStreamLinkName() {
   {
     auto Section = ReadSection();
-    if (FRealSourcePin) return LinkText(FConnectedID);
+    if (FRealSourcePin) return DataTypeLinkText(FConnectedID);
   }
   return StateLinkName();
 }
 
 std::string TQnSinkPin::GetDownStreamLinkName() {
-  if (TQnBasicPin* Source = GetSourcePin()) return LinkText(Source->GetConnectionID(this));
+  if (TQnBasicPin* Source = GetSourcePin()) return DataTypeLinkText(Source->GetConnectionID(this));
   return StateLinkName();
-}
-
-std::string TQnSinkPin::StateLinkName() {
-  TQnStateDispatcher* Link = GetConnectedDispatcher(0);
-  if (!Link || Link->GetPinCount() < 2) return {};
-  TQnBasicPin* Other = Link->GetPin(0) == this ? Link->GetPin(1) : Link->GetPin(0);
-  TQnFormatConverter* Converter = nullptr;
-  TQnFormatConverterClass ConverterClass = nullptr;
-  TGUID ID;
-  FindStateDataType(Other, Converter, ConverterClass, true, ID);
-  return LinkText(ID);
 }
 
 bool TQnSinkPin::UpstreamOff() {

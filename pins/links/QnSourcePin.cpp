@@ -4,7 +4,7 @@
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
-#include "pins/persist/internal/QnUnloadedPin.h"
+#include "pins/links/internal/QnPlaceholderFactory.h"
 
 #include <vector>
 
@@ -89,10 +89,10 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
       // sink is loaded again.
       FInDisconnect = true;
       try {
-        TQnUnloadedPin* Placeholder =
-            New<TQnUnloadedPin>(GetRoot(), ptSink, Sink->GetFullIdentName(true),
-                                Sink->GetFullName(true), GetFullName(true));
-        Placeholder->Connect(this);
+        TQnBasicPin* Placeholder =
+            MakeQnPlaceholder(GetRoot(), ptSink, Sink->GetFullIdentName(true),
+                              Sink->GetFullName(true), GetFullName(true));
+        if (Placeholder) Placeholder->Connect(this);
       } catch (...) {
         FInDisconnect = false;
         throw;

@@ -5,7 +5,9 @@
 #include "pins/core/internal/QnLockMonitorList.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/internal/QnPinRegistry.h"
+#include "pins/links/internal/QnPlaceholderFactory.h"
 #include "pins/persist/internal/QnPinLookup.h"
+#include "pins/persist/internal/QnUnloadedPin.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,6 +15,12 @@
 namespace {
 std::atomic<bool> GStarted{false};
 std::atomic<bool> GEnded{false};
+
+// Placeholders belong to the persistence layer; the links layer makes them through this.
+TQnBasicPin* MakeUnloadedPin(TComponent* Root, TQnPinType AType, const std::string& IdentName,
+                             const std::string& DisplayName, const std::string& CreatedFrom) {
+  return New<TQnUnloadedPin>(Root, AType, IdentName, DisplayName, CreatedFrom);
+}
 
 void StartQnPins() {
   CreateQnRegistrySection();
@@ -23,12 +31,14 @@ void StartQnPins() {
   CreateQnPinRegistry();
   CreateQnPlaceholderList();
   SetComponentRenamedHook(&QnComponentRenamed);
+  SetQnPlaceholderFactory(&MakeUnloadedPin);
 }
 
 void EndQnPins() {
   if (GEnded.exchange(true)) return;
   if (GStarted.load()) {
     SetComponentRenamedHook(nullptr);
+    SetQnPlaceholderFactory(nullptr);
     FreeQnStateLinkRegistries();
     FreeQnPlaceholderList();
     FreeQnLockMonitors();
