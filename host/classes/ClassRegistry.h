@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+// Makes the class known to the form stream under its name (a later class of the same name takes
+// its place), or forgets it.
 void RegisterClass(const TClassInfo* Class);
 void UnRegisterClass(const TClassInfo* Class);
 // The registered class of that name, or null.
@@ -12,6 +14,7 @@ const TClassInfo* GetClass(std::string_view Name);
 // The registered class of that name; raises EClassNotFound when there is none.
 const TClassInfo* FindClass(std::string_view Name);
 
+// RegisterClass for each class listed.
 template <class... TClasses> void RegisterClasses() {
   (RegisterClass(&TClasses::ClassInfo), ...);
 }

@@ -30,26 +30,40 @@ void SetComponentRenamedHook(TComponentRenamedHook AHook);
 class TComponent : public TPersistent {
   QN_CLASS(TComponent)
 public:
+  // A component owned by AOwner (null for none), which frees it with itself.
   explicit TComponent(TComponent* AOwner);
+  // Frees the owned components, last first, and leaves the owner.
   ~TComponent() override;
 
   // Sets the destroying flag before any destructor runs.
   void BeforeDestruction() override;
 
+  // ---- Owner and name ----
+
+  // The owner, or null.
   TComponent* Owner() const { return FOwner; }
+  // The name; empty until set.
   const std::string& Name() const { return FName; }
   // Raises Exception when the owner already holds another component of that name.
   virtual void SetName(const std::string& NewName);
 
+  // ---- Owned components ----
+
+  // The number of owned components, and the one at Index (EListError out of bounds).
   int ComponentCount() const { return FComponents.Count(); }
   TComponent* Components(int Index) const { return FComponents[Index]; }
-  // Found through an index of the owned components' names, so that a form of many components
-  // loads in time that grows linearly with its size.
+  // The owned component of that name, or null. Found through an index of the owned components'
+  // names, so that a form of many components loads in time that grows linearly with its size.
   TComponent* FindComponent(std::string_view AName) const;
-  // Raises Exception when this component already owns another component of the same name.
+  // Makes this component AComponent's owner; raises Exception when this component already owns
+  // another component of the same name.
   void InsertComponent(TComponent* AComponent);
+  // Gives up the ownership of AComponent without freeing it; a component not owned is ignored.
   void RemoveComponent(TComponent* AComponent);
+  // Frees every owned component, last first.
   void DestroyComponents();
+
+  // ---- State flags ----
 
   bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
   uint8_t ComponentState() const { return FComponentState; }

@@ -1,5 +1,7 @@
 // TFormTokenizer: splits the text form format into tokens that carry their line and column, and
 // words every read error in one way: where it happened, what went wrong, what was being read.
+// The reader's own machinery, public because TReader holds one; IsIdent and IsComponentName serve
+// anyone who checks a name before storing it.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +34,16 @@ public:
 
   // The next token, scanned when first asked for; raises EReadError for text that is no token.
   const TFormToken& Peek();
+  // The next token, consumed; raises as Peek.
   TFormToken Take();
 
   // What is being read, named in every error message ("property Form1.Caption").
   void SetContext(std::string Context) { FContext = std::move(Context); }
   const std::string& Context() const { return FContext; }
 
+  // "Line L, column C: What (context)", the one wording of read errors.
   std::string Message(int Line, int Column, const std::string& What) const;
+  // Raises EReadError with that message.
   [[noreturn]] void Fail(int Line, int Column, const std::string& What) const;
   [[noreturn]] void Fail(const TFormToken& At, const std::string& What) const {
     Fail(At.Line, At.Column, What);

@@ -15,6 +15,8 @@ public:
   virtual void DefineProperties(TFiler* Filer);
 
 protected:
+  // Copies this object into Dest for Assign when Dest does not know this class; raises
+  // EConvertError by default.
   virtual void AssignTo(TPersistent* Dest);
 };
 QN_DEFINE_CLASS(TPersistent, TObject);

@@ -32,11 +32,14 @@ struct TSetValue {
   friend bool operator==(const TSetValue&, const TSetValue&) = default;
 };
 
+// The kind of a published property's value, which decides how the form stream stores it.
 enum class TPropKind : uint8_t { pkInteger, pkFloat, pkBoolean, pkString, pkIdent, pkSet, pkClass };
 
+// A property value as the form stream carries it; monostate for none.
 using TPropValue =
     std::variant<std::monostate, int64_t, double, bool, std::string, TIdent, TSetValue, TObject*>;
 
+// One published property of a class.
 struct TPropInfo {
   const char* Name;
   TPropKind Kind;
@@ -46,6 +49,8 @@ struct TPropInfo {
   TPropValue Default;   // the writer skips a value equal to it; monostate: always stored
   bool IsField = false; // a root's component field (ComponentField below), not a stored property
 };
+
+// ---- Framework internals: how Property reads and writes a member ----
 
 namespace prop_detail {
 template <class T> struct TMember;
@@ -135,7 +140,8 @@ template <auto Access, class C, class V> void Write(C* Instance, V&& Value) {
 } // namespace prop_detail
 
 // A published property read through a field or getter and written through a field or
-// setter (or read-only when Setter is null).
+// setter (or read-only when Setter is null). Default: the value the writer leaves out. Writing a
+// number the member's type cannot hold raises EConvertError.
 template <auto Getter, auto Setter = nullptr>
 TPropInfo Property(const char* Name, TPropValue Default = {}) {
   using TGetter = prop_detail::TMember<decltype(Getter)>;

@@ -16,21 +16,29 @@ public:
   // Appends Root to Text(): its published and then defined properties, then each component it
   // owns, in ownership order, with the same. Raises EWriteError for what the text cannot hold.
   void WriteRootComponent(TComponent* Root);
+  // Everything written so far.
   const std::string& Text() const { return FText; }
 
+  // Writes the defined property Name through WriteData when HasData is true; ReadData is not used.
   void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
                       bool HasData) override;
 
   // The value operations; a property's value is exactly one value (a list counts as one). A list
   // writes each element on a line of its own, two spaces deeper than the list, and ends with ")"
-  // on a line of its own; an empty list is "()".
+  // on a line of its own; an empty list is "()". Each raises EWriteError for what would not read
+  // back: a second value, a list nested deeper than MaxFormNesting or ended without a start, an
+  // identifier or set member that is no identifier, a number that is not finite.
   void WriteListBegin();
   void WriteListEnd();
+  // An identifier (letters, digits, '_' and '.'), as the reader reads one.
   void WriteIdent(std::string_view Ident);
+  // A quoted string; control characters as #nnn codes.
   void WriteString(std::string_view Value);
   void WriteInteger(int64_t Value);
   void WriteFloat(double Value);
+  // True or False.
   void WriteBoolean(bool Value);
+  // [a, b] of the member names.
   void WriteSet(const TSetValue& Value);
 
 private:

@@ -19,6 +19,7 @@ struct TClassInfo {
   TObjectFactory Factory;           // null for classes that cannot be made by class reference
   std::span<const TPropInfo> Props; // the class's own published properties, in declaration order
 
+  // Whether this class is Class or derives from it.
   bool InheritsFrom(const TClassInfo* Class) const {
     for (const TClassInfo* C = this; C; C = C->Parent)
       if (C == Class) return true;

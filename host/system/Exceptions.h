@@ -7,6 +7,7 @@
 class Exception : public std::runtime_error {
 public:
   explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
+  // The text the exception was raised with.
   std::string Message() const { return what(); }
 };
 
@@ -28,6 +29,7 @@ public:
   using Exception::Exception;
 };
 
+// The base of the form stream's errors.
 class EStreamError : public Exception {
 public:
   using Exception::Exception;
@@ -39,6 +41,7 @@ public:
   using EStreamError::EStreamError;
 };
 
+// A value the form stream cannot write.
 class EWriteError : public EStreamError {
 public:
   using EStreamError::EStreamError;

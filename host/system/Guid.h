@@ -12,6 +12,7 @@ struct TGUID {
   uint16_t D3 = 0;
   uint8_t D4[8] = {};
 
+  // Whether every byte is zero (GUID_NULL).
   constexpr bool IsNull() const { return *this == TGUID{}; }
   // Two word compares, not sixteen byte compares: interface queries on every delivery use it.
   friend constexpr bool operator==(const TGUID& A, const TGUID& B) {

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <utility>
 
+// The answers of QueryInterface: supported, and not supported.
 inline constexpr int32_t S_OK = 0;
 inline constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002u);
 
 // Interfaces with a GUID declare it as `static constexpr TGUID IID`; QueryInterface returns the
 // interface with its reference count raised, as every counted holder expects.
 struct IInterface {
+  // S_OK with *Obj set to the interface IID (its count raised), else E_NOINTERFACE.
   virtual int32_t QueryInterface(const TGUID& IID, void** Obj) = 0;
+  // Raise and lower the count; each answers the new count (uncounted objects answer 1).
   virtual int32_t _AddRef() = 0;
   virtual int32_t _Release() = 0;
 
@@ -20,6 +23,7 @@ protected:
   ~IInterface() = default;
 };
 
+// Whether the interface declares a GUID of its own.
 template <class I>
 concept HasIID = requires {
   I::IID;
@@ -52,9 +56,11 @@ public:
     return R;
   }
 
+  // Lets go of the interface; the reference is empty afterwards.
   void Reset() {
     if (I* Old = std::exchange(FIntf, nullptr)) Old->_Release();
   }
+  // The interface held, or null.
   I* Get() const { return FIntf; }
   I* operator->() const { return FIntf; }
   explicit operator bool() const { return FIntf != nullptr; }

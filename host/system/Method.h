@@ -22,11 +22,14 @@ public:
                    });
   }
 
+  // Whether a function is bound; calling an unbound method is undefined, so test first.
   bool Assigned() const { return FCode != nullptr; }
   explicit operator bool() const { return Assigned(); }
+  // The object and the function bound.
   void* Data() const { return FData; }
   TCode Code() const { return FCode; }
 
+  // Calls the bound function on the bound object.
   R operator()(TArgs... Args) const { return FCode(FData, std::forward<TArgs>(Args)...); }
 
   friend bool operator==(const TMethod& A, const TMethod& B) {

@@ -18,8 +18,11 @@ public:
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
 
+  // The metadata of the object's most derived class (QN_CLASS overrides it).
   virtual const TClassInfo* ClassType() const { return &ClassInfo; }
+  // The name of that class.
   std::string ClassName() const { return ClassType()->Name; }
+  // Whether the object's class is Class or derives from it.
   bool InheritsFrom(const TClassInfo* Class) const { return ClassType()->InheritsFrom(Class); }
 
   // Run by New once the most derived constructor has finished, and by Free before the destructor.
@@ -27,7 +30,8 @@ public:
   virtual void BeforeDestruction() {}
 
   // Answers exactly the interfaces a class lists through TImplements (and those its ancestors
-  // list); a plain object answers none. Objects are not counted unless they say so.
+  // list); a plain object answers none. S_OK with *Obj set and counted, else E_NOINTERFACE.
+  // Objects are not counted unless they say so.
   virtual int32_t QueryInterface(const TGUID& IID, void** Obj);
   virtual int32_t _AddRef() { return 1; }
   virtual int32_t _Release() { return 1; }
@@ -96,6 +100,7 @@ public:
     if (Count == 0) Free(this);
     return Count;
   }
+  // The number of counted references; a snapshot when other threads hold some.
   int32_t RefCount() const { return FRefCount.load(std::memory_order_relaxed); }
 
 private:
@@ -115,6 +120,8 @@ template <class T> constexpr TObjectFactory FactoryOf() {
 }
 } // namespace object_detail
 
+// The metadata of class T: its factory is made from T's constructors (none for an abstract class
+// or one without a usable constructor).
 template <class T>
 constexpr TClassInfo MakeClassInfo(const char* Name, const TClassInfo* Parent,
                                    std::span<const TPropInfo> Props = {}) {

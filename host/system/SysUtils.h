@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+// The decimal text of Value, with a leading '-' when negative.
 std::string IntToStr(int64_t Value);
 
 // A 32-bit id of the calling thread: unique in the process and never 0.
