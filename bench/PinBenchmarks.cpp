@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 // Binds a receiver to an integer sink's change event.

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 std::atomic<long> GLiveBytes{0};
 } // namespace

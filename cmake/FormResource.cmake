@@ -23,7 +23,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     "#include \"host/classes/FormResources.h\"\n\n"
     "namespace {\n"
     "const char Text[] =\n${Lines};\n"
-    "const TFormResourceRegistration Registration(\"${ResourceName}\", {Text, sizeof Text - 1});\n"
+    "const QnHost::TFormResourceRegistration Registration(\"${ResourceName}\", {Text, sizeof Text - 1});\n"
     "} // namespace\n")
   file(COPY_FILE "${Output}.tmp" "${Output}" ONLY_IF_DIFFERENT)
   file(REMOVE "${Output}.tmp")

@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+using namespace QnHost;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: DemoScreenshot FILE.png\n";

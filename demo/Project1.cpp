@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+using namespace QnHost;
+
 int main() {
   // The units start in dependency order and end in the reverse order at exit: the framework's
   // end runs before the forms unit frees the application with its forms.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace QnHost;
+
 namespace {
 constexpr int MinInputPins = 1;
 constexpr int MaxInputPins = 100;

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-class TQnDemoAdd : public TComponent {
+class TQnDemoAdd : public QnHost::TComponent {
   QN_CLASS(TQnDemoAdd)
 public:
-  explicit TQnDemoAdd(TComponent* AOwner);
+  explicit TQnDemoAdd(QnHost::TComponent* AOwner);
   ~TQnDemoAdd() override;
 
   TQnIntegerSourcePin* OutputPin() const { return FOutputPin; }
@@ -31,8 +31,8 @@ private:
   std::vector<int32_t> FDataArray;
 };
 
-inline const TPropInfo TQnDemoAddProps[] = {
-    Property<&TQnDemoAdd::OutputPin>("OutputPin"),
-    Property<&TQnDemoAdd::InputPins>("InputPins"),
+inline const QnHost::TPropInfo TQnDemoAddProps[] = {
+    QnHost::Property<&TQnDemoAdd::OutputPin>("OutputPin"),
+    QnHost::Property<&TQnDemoAdd::InputPins>("InputPins"),
 };
-QN_DEFINE_CLASS_PROPS(TQnDemoAdd, TComponent, TQnDemoAddProps);
+QN_DEFINE_CLASS_PROPS(TQnDemoAdd, QnHost::TComponent, TQnDemoAddProps);

@@ -2,6 +2,8 @@
 
 #include "host/system/SysUtils.h"
 
+using namespace QnHost;
+
 namespace {
 // The draws run from -100 up to and including 99.
 constexpr int32_t LowestDraw = -100;

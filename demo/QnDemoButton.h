@@ -5,10 +5,10 @@
 #include "host/forms/StdControls.h"
 #include "stdtypes/QnStdTypes.h"
 
-class TQnDemoButton : public TButton {
+class TQnDemoButton : public QnHost::TButton {
   QN_CLASS(TQnDemoButton)
 public:
-  explicit TQnDemoButton(TComponent* AOwner);
+  explicit TQnDemoButton(QnHost::TComponent* AOwner);
   ~TQnDemoButton() override;
 
   // Fires the user's click event, then sends a new draw (only when it differs from the last).
@@ -27,9 +27,9 @@ private:
   TQnBoolSinkPin* FEnableInputPin;
 };
 
-inline const TPropInfo TQnDemoButtonProps[] = {
-    Property<&TQnDemoButton::OutputPin>("OutputPin"),
-    Property<&TQnDemoButton::VisibleInputPin>("VisibleInputPin"),
-    Property<&TQnDemoButton::EnableInputPin>("EnableInputPin"),
+inline const QnHost::TPropInfo TQnDemoButtonProps[] = {
+    QnHost::Property<&TQnDemoButton::OutputPin>("OutputPin"),
+    QnHost::Property<&TQnDemoButton::VisibleInputPin>("VisibleInputPin"),
+    QnHost::Property<&TQnDemoButton::EnableInputPin>("EnableInputPin"),
 };
-QN_DEFINE_CLASS_PROPS(TQnDemoButton, TButton, TQnDemoButtonProps);
+QN_DEFINE_CLASS_PROPS(TQnDemoButton, QnHost::TButton, TQnDemoButtonProps);

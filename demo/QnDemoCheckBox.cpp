@@ -1,5 +1,7 @@
 #include "demo/QnDemoCheckBox.h"
 
+using namespace QnHost;
+
 TQnDemoCheckBox::TQnDemoCheckBox(TComponent* AOwner)
     : TCheckBox(AOwner),
       FStatePin(New<TQnBoolStatePin>(

@@ -5,10 +5,10 @@
 #include "host/forms/StdControls.h"
 #include "stdtypes/QnStdTypes.h"
 
-class TQnDemoCheckBox : public TCheckBox {
+class TQnDemoCheckBox : public QnHost::TCheckBox {
   QN_CLASS(TQnDemoCheckBox)
 public:
-  explicit TQnDemoCheckBox(TComponent* AOwner);
+  explicit TQnDemoCheckBox(QnHost::TComponent* AOwner);
   ~TQnDemoCheckBox() override;
 
   // Fires the user's click event, then hands the checked state to the state pin. A change that
@@ -24,7 +24,7 @@ private:
   TQnBoolStatePin* FStatePin;
 };
 
-inline const TPropInfo TQnDemoCheckBoxProps[] = {
-    Property<&TQnDemoCheckBox::StatePin>("StatePin"),
+inline const QnHost::TPropInfo TQnDemoCheckBoxProps[] = {
+    QnHost::Property<&TQnDemoCheckBox::StatePin>("StatePin"),
 };
-QN_DEFINE_CLASS_PROPS(TQnDemoCheckBox, TCheckBox, TQnDemoCheckBoxProps);
+QN_DEFINE_CLASS_PROPS(TQnDemoCheckBox, QnHost::TCheckBox, TQnDemoCheckBoxProps);

@@ -2,6 +2,8 @@
 
 #include "host/system/SysUtils.h"
 
+using namespace QnHost;
+
 TQnDemoLabel::TQnDemoLabel(TComponent* AOwner)
     : TLabel(AOwner),
       FInputPin(New<TQnIntegerSinkPin>(

@@ -5,10 +5,10 @@
 #include "host/forms/StdControls.h"
 #include "stdtypes/QnStdTypes.h"
 
-class TQnDemoLabel : public TLabel {
+class TQnDemoLabel : public QnHost::TLabel {
   QN_CLASS(TQnDemoLabel)
 public:
-  explicit TQnDemoLabel(TComponent* AOwner);
+  explicit TQnDemoLabel(QnHost::TComponent* AOwner);
   ~TQnDemoLabel() override;
 
   TQnIntegerSinkPin* InputPin() const { return FInputPin; }
@@ -25,9 +25,9 @@ private:
   TQnBoolSinkPin* FEnableInputPin;
 };
 
-inline const TPropInfo TQnDemoLabelProps[] = {
-    Property<&TQnDemoLabel::InputPin>("InputPin"),
-    Property<&TQnDemoLabel::VisibleInputPin>("VisibleInputPin"),
-    Property<&TQnDemoLabel::EnableInputPin>("EnableInputPin"),
+inline const QnHost::TPropInfo TQnDemoLabelProps[] = {
+    QnHost::Property<&TQnDemoLabel::InputPin>("InputPin"),
+    QnHost::Property<&TQnDemoLabel::VisibleInputPin>("VisibleInputPin"),
+    QnHost::Property<&TQnDemoLabel::EnableInputPin>("EnableInputPin"),
 };
-QN_DEFINE_CLASS_PROPS(TQnDemoLabel, TLabel, TQnDemoLabelProps);
+QN_DEFINE_CLASS_PROPS(TQnDemoLabel, QnHost::TLabel, TQnDemoLabelProps);

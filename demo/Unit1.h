@@ -9,7 +9,7 @@
 #include "demo/QnDemoLabel.h"
 #include "host/forms/Forms.h"
 
-class TForm1 : public TForm {
+class TForm1 : public QnHost::TForm {
   QN_CLASS(TForm1)
 public:
   using TForm::TForm;
@@ -29,21 +29,21 @@ public:
   TQnDemoCheckBox* QnDemoCheckBox4 = nullptr;
 };
 
-inline const TPropInfo TForm1Props[] = {
-    ComponentField<&TForm1::QnDemoButton1>("QnDemoButton1"),
-    ComponentField<&TForm1::QnDemoLabel1>("QnDemoLabel1"),
-    ComponentField<&TForm1::QnDemoLabel2>("QnDemoLabel2"),
-    ComponentField<&TForm1::QnDemoLabel3>("QnDemoLabel3"),
-    ComponentField<&TForm1::QnDemoAdd1>("QnDemoAdd1"),
-    ComponentField<&TForm1::QnDemoButton2>("QnDemoButton2"),
-    ComponentField<&TForm1::QnDemoButton3>("QnDemoButton3"),
-    ComponentField<&TForm1::QnDemoLabel4>("QnDemoLabel4"),
-    ComponentField<&TForm1::QnDemoCheckBox1>("QnDemoCheckBox1"),
-    ComponentField<&TForm1::QnDemoCheckBox2>("QnDemoCheckBox2"),
-    ComponentField<&TForm1::QnDemoCheckBox3>("QnDemoCheckBox3"),
-    ComponentField<&TForm1::QnDemoCheckBox4>("QnDemoCheckBox4"),
+inline const QnHost::TPropInfo TForm1Props[] = {
+    QnHost::ComponentField<&TForm1::QnDemoButton1>("QnDemoButton1"),
+    QnHost::ComponentField<&TForm1::QnDemoLabel1>("QnDemoLabel1"),
+    QnHost::ComponentField<&TForm1::QnDemoLabel2>("QnDemoLabel2"),
+    QnHost::ComponentField<&TForm1::QnDemoLabel3>("QnDemoLabel3"),
+    QnHost::ComponentField<&TForm1::QnDemoAdd1>("QnDemoAdd1"),
+    QnHost::ComponentField<&TForm1::QnDemoButton2>("QnDemoButton2"),
+    QnHost::ComponentField<&TForm1::QnDemoButton3>("QnDemoButton3"),
+    QnHost::ComponentField<&TForm1::QnDemoLabel4>("QnDemoLabel4"),
+    QnHost::ComponentField<&TForm1::QnDemoCheckBox1>("QnDemoCheckBox1"),
+    QnHost::ComponentField<&TForm1::QnDemoCheckBox2>("QnDemoCheckBox2"),
+    QnHost::ComponentField<&TForm1::QnDemoCheckBox3>("QnDemoCheckBox3"),
+    QnHost::ComponentField<&TForm1::QnDemoCheckBox4>("QnDemoCheckBox4"),
 };
-QN_DEFINE_CLASS_PROPS(TForm1, TForm, TForm1Props);
+QN_DEFINE_CLASS_PROPS(TForm1, QnHost::TForm, TForm1Props);
 
 // The program's main form, made by Application->CreateForm.
 extern TForm1* Form1;

@@ -3,6 +3,8 @@
 #include "stdtypes/QnStdOperations.h"
 #include "stdtypes/internal/QnStdDispatch.h"
 
+using namespace QnHost;
+
 TQnBoolStatePin::TQnBoolStatePin(TComponent* AOwner, IQnLock* AOwnerLock,
                                  TQnBoolChangeEvent AOnDataChange, TObject* ACustomData)
     : TImplements(AOwner, AOwnerLock), FOnDataChange(AOnDataChange) {

@@ -7,16 +7,17 @@
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 
-class TQnBoolStatePin : public TImplements<TQnStatePin, IQnBoolStream> {
+class TQnBoolStatePin : public QnHost::TImplements<TQnStatePin, IQnBoolStream> {
   QN_CLASS(TQnBoolStatePin)
 public:
   // A state pin of AOwner that reports each value received to AOnDataChange (may be empty) and
   // carries ACustomData (may be null) for its owner.
-  TQnBoolStatePin(TComponent* AOwner, TQnBoolChangeEvent AOnDataChange, TObject* ACustomData)
+  TQnBoolStatePin(QnHost::TComponent* AOwner, TQnBoolChangeEvent AOnDataChange,
+                  QnHost::TObject* ACustomData)
       : TQnBoolStatePin(AOwner, nullptr, AOnDataChange, ACustomData) {}
   // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
-  TQnBoolStatePin(TComponent* AOwner, IQnLock* AOwnerLock, TQnBoolChangeEvent AOnDataChange,
-                  TObject* ACustomData);
+  TQnBoolStatePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, TQnBoolChangeEvent AOnDataChange,
+                  QnHost::TObject* ACustomData);
 
   // The current value; false until set or received.
   bool Value() const { return FValue.Get(); }

@@ -14,8 +14,8 @@ class TQnStdFormatConverter : public TQnFormatConverter {
 protected:
   template <class... TInputEvents> void MakePins(TInputEvents... InputEvents) {
     IQnLock* const NoOwnerLock = nullptr;
-    TOutputPin* Output = New<TOutputPin>(this, NoOwnerLock);
-    TInputPin* Input = New<TInputPin>(this, NoOwnerLock, InputEvents..., nullptr);
+    TOutputPin* Output = QnHost::New<TOutputPin>(this, NoOwnerLock);
+    TInputPin* Input = QnHost::New<TInputPin>(this, NoOwnerLock, InputEvents..., nullptr);
     SetPins(Input, Output);
   }
 };
@@ -33,7 +33,7 @@ public:
 private:
   void InputChanged(TQnPin*, typename TInputPin::TValue AValue) {
     using TOutputValue = typename TOperation::TValueType;
-    this->OutputPin()->Notify(New<TOperation>(static_cast<TOutputValue>(AValue)));
+    this->OutputPin()->Notify(QnHost::New<TOperation>(static_cast<TOutputValue>(AValue)));
   }
 };
 
@@ -52,10 +52,11 @@ private:
   using TValue = typename TInputPin::TValue;
   void InputChanged(TQnPin*, TValue AValue, TValue AMin, TValue AMax, bool RangesFilled) {
     if (RangesFilled)
-      this->OutputPin()->Notify(New<TQnSuppliedRealValueRangeOperation>(
+      this->OutputPin()->Notify(QnHost::New<TQnSuppliedRealValueRangeOperation>(
           static_cast<double>(AValue), static_cast<double>(AMin), static_cast<double>(AMax)));
     else
-      this->OutputPin()->Notify(New<TQnSuppliedSingleOperation>(static_cast<float>(AValue)));
+      this->OutputPin()->Notify(
+          QnHost::New<TQnSuppliedSingleOperation>(static_cast<float>(AValue)));
   }
 };
 

@@ -127,11 +127,11 @@ QN_DEFINE_CLASS(TQnSuppliedInt64RangeOperation, TQnSuppliedOperation);
 
 // A new operation held by a counted reference, which frees it with the last holder.
 template <class TOperation, class... TArgs>
-TIntfRef<IQnNotifyOperation> NewOperation(TArgs... Args) {
-  return TIntfRef<IQnNotifyOperation>(New<TOperation>(Args...));
+QnHost::TIntfRef<IQnNotifyOperation> NewOperation(TArgs... Args) {
+  return QnHost::TIntfRef<IQnNotifyOperation>(QnHost::New<TOperation>(Args...));
 }
 
 // The operation behind the interface as TOperation (or a class derived from it), else null.
 template <class TOperation> TOperation* OperationAs(IQnNotifyOperation* Operation) {
-  return Operation ? ObjectAs<TOperation>(Operation->Instance()) : nullptr;
+  return Operation ? QnHost::ObjectAs<TOperation>(Operation->Instance()) : nullptr;
 }

@@ -10,19 +10,19 @@
 // What the four single-type sinks share: TOperation (or a class derived from it) is stored and
 // reported; every other operation is ignored.
 template <class TStream, class TOperation, class TEvent>
-class TQnValueSinkPin : public TImplements<TQnSinkPin, TStream> {
+class TQnValueSinkPin : public QnHost::TImplements<TQnSinkPin, TStream> {
 public:
   using TValue = typename TOperation::TValueType;
   using TChangeEvent = TEvent;
 
   // A sink of AOwner that reports each value to AOnDataChange (may be empty) and carries
   // ACustomData (may be null) for its owner.
-  TQnValueSinkPin(TComponent* AOwner, TEvent AOnDataChange, TObject* ACustomData)
+  TQnValueSinkPin(QnHost::TComponent* AOwner, TEvent AOnDataChange, QnHost::TObject* ACustomData)
       : TQnValueSinkPin(AOwner, nullptr, AOnDataChange, ACustomData) {}
   // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
-  TQnValueSinkPin(TComponent* AOwner, IQnLock* AOwnerLock, TEvent AOnDataChange,
-                  TObject* ACustomData)
-      : TImplements<TQnSinkPin, TStream>(AOwner, AOwnerLock), FOnDataChange(AOnDataChange) {
+  TQnValueSinkPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, TEvent AOnDataChange,
+                  QnHost::TObject* ACustomData)
+      : QnHost::TImplements<TQnSinkPin, TStream>(AOwner, AOwnerLock), FOnDataChange(AOnDataChange) {
     this->SetCustomData(ACustomData);
   }
 
@@ -94,7 +94,7 @@ QN_DEFINE_CLASS(TQnRealSinkPin, TQnSinkPin);
 // derives from the plain one, so it is tested first.
 template <class TRangedStream, class TStream, class TValueRangeOperation, class TRangeOperation,
           class TValueOperation, class TDataEvent, class TRangeEvent>
-class TQnValueAndRangedSinkPin : public TImplements<TQnSinkPin, TRangedStream, TStream> {
+class TQnValueAndRangedSinkPin : public QnHost::TImplements<TQnSinkPin, TRangedStream, TStream> {
 public:
   using TValue = typename TValueOperation::TValueType;
   using TChangeEvent = TDataEvent;
@@ -102,12 +102,13 @@ public:
 
   // A sink of AOwner that reports values to AOnDataChange and ranges alone to AOnRangeChange
   // (either may be empty), and carries ACustomData (may be null) for its owner.
-  TQnValueAndRangedSinkPin(TComponent* AOwner, TDataEvent AOnDataChange, TRangeEvent AOnRangeChange,
-                           TObject* ACustomData)
+  TQnValueAndRangedSinkPin(QnHost::TComponent* AOwner, TDataEvent AOnDataChange,
+                           TRangeEvent AOnRangeChange, QnHost::TObject* ACustomData)
       : TQnValueAndRangedSinkPin(AOwner, nullptr, AOnDataChange, AOnRangeChange, ACustomData) {}
-  TQnValueAndRangedSinkPin(TComponent* AOwner, IQnLock* AOwnerLock, TDataEvent AOnDataChange,
-                           TRangeEvent AOnRangeChange, TObject* ACustomData)
-      : TImplements<TQnSinkPin, TRangedStream, TStream>(AOwner, AOwnerLock),
+  TQnValueAndRangedSinkPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock,
+                           TDataEvent AOnDataChange, TRangeEvent AOnRangeChange,
+                           QnHost::TObject* ACustomData)
+      : QnHost::TImplements<TQnSinkPin, TRangedStream, TStream>(AOwner, AOwnerLock),
         FOnDataChange(AOnDataChange), FOnRangeChange(AOnRangeChange) {
     this->SetCustomData(ACustomData);
   }

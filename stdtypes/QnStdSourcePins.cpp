@@ -5,6 +5,8 @@
 
 #include <optional>
 
+using namespace QnHost;
+
 namespace {
 
 // One delivery to Handler's stream TStream, when Handler has one (otherwise nothing): to the

@@ -7,16 +7,16 @@
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 
-class TQnClockSourcePin : public TImplements<TQnSourcePin, IQnClockStream> {
+class TQnClockSourcePin : public QnHost::TImplements<TQnSourcePin, IQnClockStream> {
   QN_CLASS(TQnClockSourcePin)
 public:
   // A source of AOwner; with APinNotificationEvent set, each delivery to a clock handler goes to
   // the event instead.
-  explicit TQnClockSourcePin(TComponent* AOwner,
+  explicit TQnClockSourcePin(QnHost::TComponent* AOwner,
                              TQnClockPinNotificationEvent APinNotificationEvent = {})
       : TQnClockSourcePin(AOwner, nullptr, APinNotificationEvent) {}
   // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
-  TQnClockSourcePin(TComponent* AOwner, IQnLock* AOwnerLock,
+  TQnClockSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock,
                     TQnClockPinNotificationEvent APinNotificationEvent = {});
 
   // Sends a tick to every linked pin.
@@ -41,14 +41,14 @@ QN_DEFINE_CLASS(TQnClockSourcePin, TQnSourcePin);
 template <class TPin, class TValue, class TEvent>
 class TQnValueSourcePin : public TQnClockSourcePin {
 public:
-  explicit TQnValueSourcePin(TComponent* AOwner) : TQnValueSourcePin(AOwner, nullptr, {}) {}
-  TQnValueSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
+  explicit TQnValueSourcePin(QnHost::TComponent* AOwner) : TQnValueSourcePin(AOwner, nullptr, {}) {}
+  TQnValueSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock)
       : TQnValueSourcePin(AOwner, AOwnerLock, {}) {}
-  TQnValueSourcePin(TComponent* AOwner, TEvent APinNotificationEvent)
+  TQnValueSourcePin(QnHost::TComponent* AOwner, TEvent APinNotificationEvent)
       : TQnValueSourcePin(AOwner, nullptr, APinNotificationEvent) {}
-  TQnValueSourcePin(TComponent* AOwner, IQnLock* AOwnerLock, TEvent APinNotificationEvent)
+  TQnValueSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, TEvent APinNotificationEvent)
       : TQnClockSourcePin(AOwner, AOwnerLock), FPinNotificationEvent(APinNotificationEvent) {
-    for (const TGUID& ID : TPin::ValueTypes)
+    for (const QnHost::TGUID& ID : TPin::ValueTypes)
       AddStreamType(ID, TQnSubmit::Of<&TQnValueSourcePin::SubmitValue>(this));
   }
 
@@ -70,7 +70,7 @@ class TQnIntegerSourcePin
     : public TQnValueSourcePin<TQnIntegerSourcePin, int32_t, TQnIntegerPinNotificationEvent> {
   QN_CLASS(TQnIntegerSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnIntegerStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnIntegerStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // Stores AValue and sends it to every linked pin when it differs from the current value.
@@ -85,7 +85,7 @@ class TQnInt64SourcePin
     : public TQnValueSourcePin<TQnInt64SourcePin, int64_t, TQnInt64PinNotificationEvent> {
   QN_CLASS(TQnInt64SourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnInt64Stream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnInt64Stream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // Stores AValue and sends it to every linked pin when it differs from the current value.
@@ -100,7 +100,7 @@ class TQnBoolSourcePin
     : public TQnValueSourcePin<TQnBoolSourcePin, bool, TQnBoolPinNotificationEvent> {
   QN_CLASS(TQnBoolSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnBoolStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnBoolStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // Stores AValue and sends it to every linked pin when it differs from the current value.
@@ -115,7 +115,7 @@ class TQnFloatSourcePin
     : public TQnValueSourcePin<TQnFloatSourcePin, float, TQnFloatPinNotificationEvent> {
   QN_CLASS(TQnFloatSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // Stores AValue and sends it to every linked pin when it differs from the current value.
@@ -131,7 +131,7 @@ class TQnRealSourcePin
     : public TQnValueSourcePin<TQnRealSourcePin, double, TQnPinNotificationEvent> {
   QN_CLASS(TQnRealSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // Stores AValue and sends it to every linked pin when it differs from the current value.
@@ -148,8 +148,8 @@ class TQnRealRangedSourcePin
     : public TQnValueSourcePin<TQnRealRangedSourcePin, double, TQnPinNotificationEvent> {
   QN_CLASS(TQnRealRangedSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID,
-                                         IQnRealRangedStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID,
+                                                 IQnRealRangedStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   // The current range.

@@ -1,5 +1,7 @@
 #include "stdtypes/QnStdStreams.h"
 
+using namespace QnHost;
+
 TQnNotifyResult SendToDataStream(TQnPin*, IQnStream* Handler, PDataTypeID DataTypeID,
                                  IQnNotifyOperation* Operation, TQnNotifyState State) {
   TIntfRef<IQnDataStream> Stream = Supports<IQnDataStream>(Handler);

@@ -12,7 +12,7 @@
 // The one operation of every standard stream: receive Operation, travelling as data type
 // *DataTypeID. Standard handlers always answer the empty set.
 struct IQnBasicStream : IQnStream {
-  static constexpr TGUID IID = MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}");
   virtual TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                        TQnNotifyState State) = 0;
 
@@ -22,7 +22,7 @@ protected:
 
 // Accepts any operation; the global send function of its data type reaches it.
 struct IQnDataStream : IQnBasicStream {
-  static constexpr TGUID IID = MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
 
 protected:
   ~IQnDataStream() = default;
@@ -33,7 +33,7 @@ protected:
 // derivation does not make a typed handler accept the IQnDataStream data type.
 #define QN_DECLARE_STREAM(Name, GuidText)                                                          \
   struct Name : IQnDataStream {                                                                    \
-    static constexpr TGUID IID = MakeGUID(GuidText);                                               \
+    static constexpr ::QnHost::TGUID IID = ::QnHost::MakeGUID(GuidText);                           \
                                                                                                    \
   protected:                                                                                       \
     ~Name() = default;                                                                             \
@@ -52,40 +52,44 @@ QN_DECLARE_STREAM(IQnClockStream, "{48CDAF9F-00C7-4B45-999D-4EE25353A952}");
 #undef QN_DECLARE_STREAM
 
 // Data types that have a registered name but no stream interface, operation or pin.
-inline constexpr TGUID QnRealComplexDataType = MakeGUID("{4CC4ADE6-E5AE-4E27-A9E7-42C14E062F41}");
-inline constexpr TGUID QnCharacterDataType = MakeGUID("{3241B885-95E1-495F-ACEC-4A1C98872B63}");
-inline constexpr TGUID QnStringDataType = MakeGUID("{25C048B4-89D4-4277-AA98-A835EB29F5C1}");
-inline constexpr TGUID QnDateTimeDataType = MakeGUID("{475D7D8B-4796-42A5-8F8E-B512B8FD2704}");
+inline constexpr QnHost::TGUID QnRealComplexDataType =
+    QnHost::MakeGUID("{4CC4ADE6-E5AE-4E27-A9E7-42C14E062F41}");
+inline constexpr QnHost::TGUID QnCharacterDataType =
+    QnHost::MakeGUID("{3241B885-95E1-495F-ACEC-4A1C98872B63}");
+inline constexpr QnHost::TGUID QnStringDataType =
+    QnHost::MakeGUID("{25C048B4-89D4-4277-AA98-A835EB29F5C1}");
+inline constexpr QnHost::TGUID QnDateTimeDataType =
+    QnHost::MakeGUID("{475D7D8B-4796-42A5-8F8E-B512B8FD2704}");
 
 // Change events: a sink or state pin reports a value it received.
-using TQnBoolChangeEvent = TMethod<void(TQnPin* Sender, bool AValue)>;
-using TQnFloatChangeEvent = TMethod<void(TQnPin* Sender, float AValue)>;
-using TQnIntegerChangeEvent = TMethod<void(TQnPin* Sender, int32_t AValue)>;
-using TQnInt64ChangeEvent = TMethod<void(TQnPin* Sender, int64_t AValue)>;
-using TQnRealChangeEvent = TMethod<void(TQnPin* Sender, double AValue)>;
-using TQnIntValueRangeChangeEvent =
-    TMethod<void(TQnPin* Sender, int32_t AValue, int32_t AMin, int32_t AMax, bool RangesFilled)>;
-using TQnInt64ValueRangeChangeEvent =
-    TMethod<void(TQnPin* Sender, int64_t AValue, int64_t AMin, int64_t AMax, bool RangesFilled)>;
-using TQnRealValueRangeChangeEvent =
-    TMethod<void(TQnPin* Sender, double AValue, double AMin, double AMax, bool RangesFilled)>;
-using TQnIntRangeChangeEvent = TMethod<void(TQnPin* Sender, int32_t AMin, int32_t AMax)>;
-using TQnInt64RangeChangeEvent = TMethod<void(TQnPin* Sender, int64_t AMin, int64_t AMax)>;
-using TQnRealRangeChangeEvent = TMethod<void(TQnPin* Sender, double AMin, double AMax)>;
+using TQnBoolChangeEvent = QnHost::TMethod<void(TQnPin* Sender, bool AValue)>;
+using TQnFloatChangeEvent = QnHost::TMethod<void(TQnPin* Sender, float AValue)>;
+using TQnIntegerChangeEvent = QnHost::TMethod<void(TQnPin* Sender, int32_t AValue)>;
+using TQnInt64ChangeEvent = QnHost::TMethod<void(TQnPin* Sender, int64_t AValue)>;
+using TQnRealChangeEvent = QnHost::TMethod<void(TQnPin* Sender, double AValue)>;
+using TQnIntValueRangeChangeEvent = QnHost::TMethod<void(
+    TQnPin* Sender, int32_t AValue, int32_t AMin, int32_t AMax, bool RangesFilled)>;
+using TQnInt64ValueRangeChangeEvent = QnHost::TMethod<void(
+    TQnPin* Sender, int64_t AValue, int64_t AMin, int64_t AMax, bool RangesFilled)>;
+using TQnRealValueRangeChangeEvent = QnHost::TMethod<void(
+    TQnPin* Sender, double AValue, double AMin, double AMax, bool RangesFilled)>;
+using TQnIntRangeChangeEvent = QnHost::TMethod<void(TQnPin* Sender, int32_t AMin, int32_t AMax)>;
+using TQnInt64RangeChangeEvent = QnHost::TMethod<void(TQnPin* Sender, int64_t AMin, int64_t AMax)>;
+using TQnRealRangeChangeEvent = QnHost::TMethod<void(TQnPin* Sender, double AMin, double AMax)>;
 
 // Pin notification events: when one is set, the pin hands every delivery to it instead of
 // delivering by itself, and its result is the delivery's result.
 template <class THandler>
 using TQnStreamNotificationEvent =
-    TMethod<TQnNotifyResult(THandler* Handler, PDataTypeID DataTypeID,
-                            IQnNotifyOperation* Operation, TQnNotifyState State)>;
+    QnHost::TMethod<TQnNotifyResult(THandler* Handler, PDataTypeID DataTypeID,
+                                    IQnNotifyOperation* Operation, TQnNotifyState State)>;
 using TQnBoolPinNotificationEvent = TQnStreamNotificationEvent<IQnBoolStream>;
 using TQnFloatPinNotificationEvent = TQnStreamNotificationEvent<IQnFloatStream>;
 using TQnIntegerPinNotificationEvent = TQnStreamNotificationEvent<IQnIntegerStream>;
 using TQnInt64PinNotificationEvent = TQnStreamNotificationEvent<IQnInt64Stream>;
 using TQnPinNotificationEvent = TQnStreamNotificationEvent<IQnDataStream>;
 // The clock event of a source pin is handed the pin itself.
-using TQnClockPinNotificationEvent = TMethod<TQnNotifyResult(
+using TQnClockPinNotificationEvent = QnHost::TMethod<TQnNotifyResult(
     TQnPin* Sender, PDataTypeID DataTypeID, IQnNotifyOperation* Operation, TQnNotifyState State)>;
 
 // The global send function of the IQnDataStream data type: hands the operation to the handler's

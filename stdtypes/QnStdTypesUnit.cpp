@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+using namespace QnHost;
+
 namespace {
 
 struct TNamedType {

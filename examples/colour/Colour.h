@@ -15,7 +15,7 @@ struct TColour {
 
 // The stream interface that accepts colours; its GUID is the data type's identifier.
 struct IColourStream : IQnDataStream {
-  static constexpr TGUID IID = MakeGUID("{0C7E2B4A-5D1F-4E8B-9A63-2F1D7C5B8E40}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{0C7E2B4A-5D1F-4E8B-9A63-2F1D7C5B8E40}");
 
 protected:
   ~IColourStream() = default;
@@ -32,7 +32,7 @@ QN_DEFINE_CLASS(TSuppliedColourOperation, TQnSuppliedOperation);
 
 // [guide:pins]
 // Reports every colour it receives.
-using TColourChangeEvent = TMethod<void(TQnPin* Sender, TColour AValue)>;
+using TColourChangeEvent = QnHost::TMethod<void(TQnPin* Sender, TColour AValue)>;
 class TColourSinkPin
     : public TQnValueSinkPin<IColourStream, TSuppliedColourOperation, TColourChangeEvent> {
   QN_CLASS(TColourSinkPin)
@@ -46,17 +46,17 @@ class TColourSourcePin : public TQnValueSourcePin<TColourSourcePin, TColour,
                                                   TQnStreamNotificationEvent<IColourStream>> {
   QN_CLASS(TColourSourcePin)
 public:
-  static constexpr TGUID ValueTypes[] = {IColourStream::IID};
+  static constexpr QnHost::TGUID ValueTypes[] = {IColourStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
   void SetValue(TColour AValue) {
-    if (FValue.Change(AValue)) Notify(New<TSuppliedColourOperation>(AValue));
+    if (FValue.Change(AValue)) Notify(QnHost::New<TSuppliedColourOperation>(AValue));
   }
 
   // Called by the delivery for each linked pin that takes colours.
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override {
-    TIntfRef<IColourStream> Stream = Supports<IColourStream>(Handler);
+    QnHost::TIntfRef<IColourStream> Stream = QnHost::Supports<IColourStream>(Handler);
     if (!Stream) return {};
     if (State & nsNewLink)
       return Stream->DispatchData(DataTypeID, NewOperation<TSuppliedColourOperation>(Value()).Get(),
@@ -80,7 +80,7 @@ public:
 private:
   void ColourChange(TQnPin*, TColour AValue) {
     const double Brightness = (0.2126 * AValue.R + 0.7152 * AValue.G + 0.0722 * AValue.B) / 255;
-    OutputPin()->Notify(New<TQnSuppliedRealOperation>(Brightness));
+    OutputPin()->Notify(QnHost::New<TQnSuppliedRealOperation>(Brightness));
   }
 };
 QN_DEFINE_CLASS(TColourToRealConverter, TQnFormatConverter);

@@ -8,6 +8,8 @@
 
 #include <iostream>
 
+using namespace QnHost;
+
 namespace {
 
 // A panel with a colour lamp and a counter as sources, and a colour swatch and a brightness

@@ -7,14 +7,14 @@
 
 #include <iostream>
 
-class TLamp : public TComponent {
+class TLamp : public QnHost::TComponent {
   QN_CLASS(TLamp)
 public:
-  explicit TLamp(TComponent* AOwner)
-      : TComponent(AOwner),
-        FPower(New<TQnBoolStatePin>(this, TQnBoolChangeEvent::Of<&TLamp::PowerChange>(this),
-                                    nullptr)) {}
-  ~TLamp() override { Free(FPower); }
+  explicit TLamp(QnHost::TComponent* AOwner)
+      : QnHost::TComponent(AOwner),
+        FPower(QnHost::New<TQnBoolStatePin>(this, TQnBoolChangeEvent::Of<&TLamp::PowerChange>(this),
+                                            nullptr)) {}
+  ~TLamp() override { QnHost::Free(FPower); }
 
   TQnBoolStatePin* Power() const { return FPower; }
 
@@ -38,5 +38,5 @@ private:
   bool FLit = false;
 };
 
-inline const TPropInfo TLampProps[] = {Property<&TLamp::Power>("Power")};
-QN_DEFINE_CLASS_PROPS(TLamp, TComponent, TLampProps);
+inline const QnHost::TPropInfo TLampProps[] = {QnHost::Property<&TLamp::Power>("Power")};
+QN_DEFINE_CLASS_PROPS(TLamp, QnHost::TComponent, TLampProps);

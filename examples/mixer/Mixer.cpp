@@ -3,6 +3,8 @@
 #include <iostream>
 #include <numeric>
 
+using namespace QnHost;
+
 // [guide:pinlist]
 TMixer::TMixer(TComponent* AOwner)
     : TComponent(AOwner), FOutput(New<TQnRealSourcePin>(this)),

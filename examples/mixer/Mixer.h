@@ -9,10 +9,10 @@
 
 #include <vector>
 
-class TMixer : public TComponent {
+class TMixer : public QnHost::TComponent {
   QN_CLASS(TMixer)
 public:
-  explicit TMixer(TComponent* AOwner);
+  explicit TMixer(QnHost::TComponent* AOwner);
   ~TMixer() override;
 
   TQnPinListOwner* Inputs() const { return FInputs; }
@@ -37,9 +37,9 @@ private:
   bool FIsEnabled = false;
 };
 
-inline const TPropInfo TMixerProps[] = {
-    Property<&TMixer::Inputs>("Inputs"),
-    Property<&TMixer::Output>("Output"),
-    Property<&TMixer::Enabled>("Enabled"),
+inline const QnHost::TPropInfo TMixerProps[] = {
+    QnHost::Property<&TMixer::Inputs>("Inputs"),
+    QnHost::Property<&TMixer::Output>("Output"),
+    QnHost::Property<&TMixer::Enabled>("Enabled"),
 };
-QN_DEFINE_CLASS_PROPS(TMixer, TComponent, TMixerProps);
+QN_DEFINE_CLASS_PROPS(TMixer, QnHost::TComponent, TMixerProps);

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <vector>
 
+using namespace QnHost;
+
 int main(int argc, char** argv) {
   StartQnStdTypesUnit();
   const int Inputs = argc > 1 ? std::atoi(argv[1]) : 3;

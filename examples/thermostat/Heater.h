@@ -8,12 +8,12 @@
 
 #include <iostream>
 
-class TSensor : public TComponent {
+class TSensor : public QnHost::TComponent {
   QN_CLASS(TSensor)
 public:
-  explicit TSensor(TComponent* AOwner)
-      : TComponent(AOwner), FReading(New<TQnRealSourcePin>(this)) {}
-  ~TSensor() override { Free(FReading); }
+  explicit TSensor(QnHost::TComponent* AOwner)
+      : QnHost::TComponent(AOwner), FReading(QnHost::New<TQnRealSourcePin>(this)) {}
+  ~TSensor() override { QnHost::Free(FReading); }
 
   TQnRealSourcePin* Reading() const { return FReading; }
 
@@ -21,17 +21,17 @@ private:
   TQnRealSourcePin* FReading;
 };
 
-inline const TPropInfo TSensorProps[] = {Property<&TSensor::Reading>("Reading")};
-QN_DEFINE_CLASS_PROPS(TSensor, TComponent, TSensorProps);
+inline const QnHost::TPropInfo TSensorProps[] = {QnHost::Property<&TSensor::Reading>("Reading")};
+QN_DEFINE_CLASS_PROPS(TSensor, QnHost::TComponent, TSensorProps);
 
-class THeater : public TComponent {
+class THeater : public QnHost::TComponent {
   QN_CLASS(THeater)
 public:
-  explicit THeater(TComponent* AOwner)
-      : TComponent(AOwner),
-        FPower(New<TQnBoolSinkPin>(this, TQnBoolChangeEvent::Of<&THeater::PowerChange>(this),
-                                   nullptr)) {}
-  ~THeater() override { Free(FPower); }
+  explicit THeater(QnHost::TComponent* AOwner)
+      : QnHost::TComponent(AOwner),
+        FPower(QnHost::New<TQnBoolSinkPin>(
+            this, TQnBoolChangeEvent::Of<&THeater::PowerChange>(this), nullptr)) {}
+  ~THeater() override { QnHost::Free(FPower); }
 
   TQnBoolSinkPin* Power() const { return FPower; }
 
@@ -43,5 +43,5 @@ private:
   TQnBoolSinkPin* FPower;
 };
 
-inline const TPropInfo THeaterProps[] = {Property<&THeater::Power>("Power")};
-QN_DEFINE_CLASS_PROPS(THeater, TComponent, THeaterProps);
+inline const QnHost::TPropInfo THeaterProps[] = {QnHost::Property<&THeater::Power>("Power")};
+QN_DEFINE_CLASS_PROPS(THeater, QnHost::TComponent, THeaterProps);

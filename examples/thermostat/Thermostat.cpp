@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+using namespace QnHost;
+
 // [guide:constructor]
 TThermostat::TThermostat(TComponent* AOwner)
     : TComponent(AOwner),

@@ -7,10 +7,10 @@
 #include "stdtypes/QnStdTypes.h"
 
 // [guide:component]
-class TThermostat : public TComponent {
+class TThermostat : public QnHost::TComponent {
   QN_CLASS(TThermostat)
 public:
-  explicit TThermostat(TComponent* AOwner);
+  explicit TThermostat(QnHost::TComponent* AOwner);
   ~TThermostat() override;
 
   // The pins, published below, so that a stored form can name and link them.
@@ -30,10 +30,10 @@ private:
 };
 
 // The published properties, in the order a stored form lists them.
-inline const TPropInfo TThermostatProps[] = {
-    Property<&TThermostat::Temperature>("Temperature"),
-    Property<&TThermostat::Heating>("Heating"),
-    Property<&TThermostat::SetPoint, &TThermostat::SetSetPoint>("SetPoint", 20.0),
+inline const QnHost::TPropInfo TThermostatProps[] = {
+    QnHost::Property<&TThermostat::Temperature>("Temperature"),
+    QnHost::Property<&TThermostat::Heating>("Heating"),
+    QnHost::Property<&TThermostat::SetPoint, &TThermostat::SetSetPoint>("SetPoint", 20.0),
 };
-QN_DEFINE_CLASS_PROPS(TThermostat, TComponent, TThermostatProps);
+QN_DEFINE_CLASS_PROPS(TThermostat, QnHost::TComponent, TThermostatProps);
 // [guide:component end]

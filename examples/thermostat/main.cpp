@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+using namespace QnHost;
+
 int main() {
   // [guide:main]
   // Once, before any pin is made: starts the host, the framework and the standard types.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace QnHost {
+
 namespace {
 std::mutex RegistrySection;
 std::vector<const TClassInfo*>& Registered() {
@@ -40,3 +42,5 @@ const TClassInfo* FindClass(std::string_view Name) {
   if (const TClassInfo* C = GetClass(Name)) return C;
   throw EClassNotFound("Class " + std::string(Name) + " not found");
 }
+
+} // namespace QnHost

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace QnHost {
+
 // Makes the class known to the form stream under its name (a later class of the same name takes
 // its place), or forgets it.
 void RegisterClass(const TClassInfo* Class);
@@ -18,3 +20,5 @@ const TClassInfo* FindClass(std::string_view Name);
 template <class... TClasses> void RegisterClasses() {
   (RegisterClass(&TClasses::ClassInfo), ...);
 }
+
+} // namespace QnHost

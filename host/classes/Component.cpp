@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace QnHost {
+
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
@@ -94,3 +96,5 @@ void TComponent::SetDesigning(bool Value) {
 void TComponent::Loaded() {
   SetLoading(false);
 }
+
+} // namespace QnHost

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace QnHost {
+
 enum TComponentStateFlag : uint8_t {
   csLoading = 1 << 0,
   csReading = 1 << 1,
@@ -116,3 +118,5 @@ private:
   int FDesignTop = 0;
 };
 QN_DEFINE_CLASS(TComponent, TPersistent);
+
+} // namespace QnHost

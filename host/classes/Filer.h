@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace QnHost {
+
 class TComponent;
 class TReader;
 class TWriter;
@@ -53,3 +55,5 @@ public:
 protected:
   TComponent* FRoot = nullptr;
 };
+
+} // namespace QnHost

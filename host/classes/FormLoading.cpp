@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace QnHost {
+
 namespace {
 // Published properties that the stream may name; component fields are set by the reader only.
 const TPropInfo* FindStreamedProperty(const TClassInfo* Class, std::string_view Name) {
@@ -332,3 +334,5 @@ void TComponent::WriteDesignLeft(TWriter* Writer) {
 void TComponent::WriteDesignTop(TWriter* Writer) {
   Writer->WriteInteger(FDesignTop);
 }
+
+} // namespace QnHost

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+namespace QnHost {
+
 namespace {
 std::mutex ResourceSection;
 std::map<std::string, std::string_view, std::less<>>& Resources() {
@@ -36,3 +38,5 @@ void ReadComponentRes(std::string_view Name, TComponent* Root) {
   TReader Reader(FindFormResource(Name), std::string(Name));
   Reader.ReadRootComponent(Root);
 }
+
+} // namespace QnHost

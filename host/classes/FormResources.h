@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace QnHost {
+
 class TComponent;
 
 // Registers the text of a stored form; the text must live as long as the program.
@@ -24,3 +26,5 @@ struct TFormResourceRegistration {
     RegisterFormResource(Name, Text);
   }
 };
+
+} // namespace QnHost

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace QnHost {
+
 namespace {
 bool IsDigit(char C) {
   return C >= '0' && C <= '9';
@@ -248,3 +250,5 @@ void TFormTokenizer::ScanCharCode() {
   if (Code >= 0xD800 && Code <= 0xDFFF) Fail(Line, Column, "character code out of range");
   AppendUTF8(FToken.Text, Code);
 }
+
+} // namespace QnHost

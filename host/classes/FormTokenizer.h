@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace QnHost {
+
 enum class TTokenKind : uint8_t { tkEnd, tkIdent, tkInteger, tkFloat, tkString, tkSymbol };
 
 struct TFormToken {
@@ -72,3 +74,5 @@ private:
   bool FScanned = false;
   std::string FContext;
 };
+
+} // namespace QnHost

@@ -2,6 +2,8 @@
 
 #include "host/system/Exceptions.h"
 
+namespace QnHost {
+
 void TPersistent::Assign(TPersistent* Source) {
   if (Source)
     Source->AssignTo(this);
@@ -15,3 +17,5 @@ void TPersistent::AssignTo(TPersistent* Dest) {
   throw EConvertError("Cannot assign a " + ClassName() + " to a " +
                       (Dest ? Dest->ClassName() : std::string("nil")));
 }
+
+} // namespace QnHost

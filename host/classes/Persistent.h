@@ -3,6 +3,8 @@
 
 #include "host/system/Object.h"
 
+namespace QnHost {
+
 class TFiler;
 
 class TPersistent : public TObject {
@@ -20,3 +22,5 @@ protected:
   virtual void AssignTo(TPersistent* Dest);
 };
 QN_DEFINE_CLASS(TPersistent, TObject);
+
+} // namespace QnHost

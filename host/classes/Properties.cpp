@@ -1,5 +1,7 @@
 #include "host/classes/Properties.h"
 
+namespace QnHost {
+
 std::vector<const TPropInfo*> GetPropList(const TClassInfo* Class) {
   std::vector<const TClassInfo*> Chain;
   for (const TClassInfo* C = Class; C; C = C->Parent)
@@ -17,3 +19,5 @@ const TPropInfo* FindProperty(const TClassInfo* Class, std::string_view Name) {
       if (Name == Prop.Name) return &Prop;
   return nullptr;
 }
+
+} // namespace QnHost

@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+namespace QnHost {
+
 // A value stored as a bare identifier, such as a colour name.
 struct TIdent {
   std::string Name;
@@ -180,10 +182,12 @@ template <auto Field> TPropInfo ComponentField(const char* Name) {
 
 // Defines the metadata of a class with its own table of published properties.
 #define QN_DEFINE_CLASS_PROPS(Class, Parent, PropTable)                                            \
-  inline const TClassInfo Class::ClassInfo =                                                       \
-      MakeClassInfo<Class>(#Class, &Parent::ClassInfo, std::span<const TPropInfo>(PropTable))
+  inline const ::QnHost::TClassInfo Class::ClassInfo = ::QnHost::MakeClassInfo<Class>(             \
+      #Class, &Parent::ClassInfo, std::span<const ::QnHost::TPropInfo>(PropTable))
 
 // Every published property of the class, ancestors' first, each in declaration order.
 std::vector<const TPropInfo*> GetPropList(const TClassInfo* Class);
 // The published property of that name (searched from the class upwards), or null.
 const TPropInfo* FindProperty(const TClassInfo* Class, std::string_view Name);
+
+} // namespace QnHost

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace QnHost {
+
 void TReader::SetLast(const TFormToken& Token) {
   FLastLine = Token.Line;
   FLastColumn = Token.Column;
@@ -168,3 +170,5 @@ void TReader::SkipValue() {
     FTokens.Expected(FTokens.Peek(), "value");
   }
 }
+
+} // namespace QnHost

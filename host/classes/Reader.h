@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace QnHost {
+
 class TPersistent;
 
 // What a read changes outside the form it reads and must put back when the read fails (links
@@ -123,3 +125,5 @@ private:
   std::vector<TFixup> FFixups;
   std::vector<std::unique_ptr<TReadUndoPart>> FUndoParts;
 };
+
+} // namespace QnHost

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace QnHost {
+
 namespace {
 // Printable characters go between quotes ('' for a quote); control characters are written as
 // #nnn codes outside them. Bytes of UTF-8 sequences are printable here.
@@ -211,3 +213,5 @@ void TWriter::Fail(const std::string& What) const {
   std::string Where = FProperty.empty() ? FObjectName : FObjectName + "." + FProperty;
   throw EWriteError("Cannot write " + What + (Where.empty() ? "" : " (" + Where + ")"));
 }
+
+} // namespace QnHost

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace QnHost {
+
 class TPersistent;
 
 class TWriter : public TFiler {
@@ -61,3 +63,5 @@ private:
   bool FListEmpty = false; // the innermost open list has no element yet
   int FValuesWritten = 0;  // values written at the top level of the property's value
 };
+
+} // namespace QnHost

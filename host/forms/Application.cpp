@@ -7,6 +7,8 @@
 #include "host/system/Startup.h"
 #include "host/system/internal/Units.h"
 
+namespace QnHost {
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
@@ -57,3 +59,5 @@ void StartFormsUnit() {
       },
       [] { FreeAndNil(Application); });
 }
+
+} // namespace QnHost

@@ -5,6 +5,8 @@
 #include "host/classes/Component.h"
 #include "host/forms/Forms.h"
 
+namespace QnHost {
+
 class TApplication : public TComponent, public TFormOwner {
   QN_CLASS(TApplication)
 public:
@@ -27,8 +29,8 @@ public:
   TForm* MainForm() const { return FMainForm; }
 
   // Ends the program's start-up (RunStartupEnd), shows the main form and runs the backend's
-  // message loop until the main form closes or Terminate is called. Returns at once when there is no main form, the application is already
-  // terminated, or no backend is installed.
+  // message loop until the main form closes or Terminate is called. Returns at once when there is
+  // no main form, the application is already terminated, or no backend is installed.
   void Run();
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -51,3 +53,5 @@ extern TApplication* Application;
 // Application. Its end frees Application with its forms. Ends run in the reverse order of the
 // starts, so a unit started after this one ends while the forms are still there.
 void StartFormsUnit();
+
+} // namespace QnHost

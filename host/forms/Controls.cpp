@@ -1,5 +1,7 @@
 #include "host/forms/Controls.h"
 
+namespace QnHost {
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 void TControl::AfterConstruction() {
@@ -47,3 +49,5 @@ void TControl::Click() {
 void TControl::Changed(TControlProperty Property) {
   if (FPeer) FPeer->PropertyChanged(Property);
 }
+
+} // namespace QnHost

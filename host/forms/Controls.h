@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+namespace QnHost {
+
 // What changed on a control, as its peer is told.
 enum TControlProperty : uint8_t {
   cpBounds, // Left, Top, Width or Height
@@ -107,3 +109,5 @@ std::array<TPropInfo, 7 + sizeof...(TMore)> ControlProps(TMore&&... More) {
       std::forward<TMore>(More)...,
   }};
 }
+
+} // namespace QnHost

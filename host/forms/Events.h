@@ -3,6 +3,10 @@
 
 #include "host/system/Method.h"
 
+namespace QnHost {
+
 class TObject;
 
 using TNotifyEvent = TMethod<void(TObject* Sender)>;
+
+} // namespace QnHost

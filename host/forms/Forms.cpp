@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace QnHost {
+
 TForm::TForm(TComponent* AOwner) : TControl(AOwner), FFont(New<TFont>()) {
   SetBounds(0, 0, 320, 240);
   TControl::SetVisible(false);
@@ -61,3 +63,5 @@ std::vector<TControl*> TForm::Controls() const {
 void TForm::FontChanged(TObject*) {
   Changed(cpAppearance);
 }
+
+} // namespace QnHost

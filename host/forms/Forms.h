@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace QnHost {
+
 class TForm;
 
 // What a form tells the component that owns it (the application): that it closed, and that it is
@@ -84,3 +86,5 @@ inline const TPropInfo TFormProps[] = {
     Property<&TForm::TextHeight, &TForm::SetTextHeight>("TextHeight"),
 };
 QN_DEFINE_CLASS_PROPS(TForm, TControl, TFormProps);
+
+} // namespace QnHost

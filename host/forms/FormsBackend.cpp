@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace QnHost {
+
 namespace {
 std::atomic<TFormsBackend*> Installed{nullptr};
 }
@@ -13,3 +15,5 @@ void SetFormsBackend(TFormsBackend* Backend) {
 TFormsBackend* FormsBackend() {
   return Installed.load();
 }
+
+} // namespace QnHost

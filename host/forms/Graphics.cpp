@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+namespace QnHost {
+
 namespace {
 struct TNamedColor {
   std::string_view Name;
@@ -109,3 +111,5 @@ bool TFont::HasStyle(std::string_view Member) const {
 void TFont::Changed() {
   if (FOnChange) FOnChange(this);
 }
+
+} // namespace QnHost

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace QnHost {
+
 // The 0xRRGGBB value of a colour name such as clBtnFace or clRed, or nothing for an unknown name.
 std::optional<uint32_t> ColorToRGB(std::string_view Name);
 
@@ -62,3 +64,5 @@ QN_DEFINE_CLASS_PROPS(TFont, TPersistent, TFontProps);
 
 // Raises EConvertError unless Name is a colour name that ColorToRGB knows.
 void CheckColorName(const TIdent& Name);
+
+} // namespace QnHost

@@ -1,5 +1,7 @@
 #include "host/forms/StdControls.h"
 
+namespace QnHost {
+
 TButtonControl::TButtonControl(TComponent* AOwner) : TControl(AOwner) {
   if (TControl* Shower = Parent())
     for (int I = 0; I < Shower->ComponentCount(); ++I) {
@@ -26,3 +28,5 @@ void TLabel::SetAutoSize(bool Value) {
   FAutoSize = Value;
   Changed(cpBounds);
 }
+
+} // namespace QnHost

@@ -3,6 +3,8 @@
 
 #include "host/forms/Controls.h"
 
+namespace QnHost {
+
 // A control the user can tab to and click: a push button or a check box.
 class TButtonControl : public TControl {
   QN_CLASS(TButtonControl)
@@ -83,3 +85,5 @@ QN_DEFINE_CLASS_PROPS(TCheckBox, TButtonControl, TCheckBoxProps);
 inline const auto TLabelProps =
     ControlProps(Property<&TLabel::AutoSize, &TLabel::SetAutoSize>("AutoSize", true));
 QN_DEFINE_CLASS_PROPS(TLabel, TControl, TLabelProps);
+
+} // namespace QnHost

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace QnHost {
+
 namespace {
 const char* const FallbackFaceFamily = "Tahoma";
 const char* const FallbackFaceFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
@@ -75,3 +77,5 @@ void FitCaption(QAbstractButton* Button, QStyle::SubElement Contents) {
   }
   Button->setFont(Condensed);
 }
+
+} // namespace QnHost

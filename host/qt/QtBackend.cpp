@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace QnHost {
+
 namespace {
 class TQtBackend final : public TFormsBackend {
 public:
@@ -103,3 +105,5 @@ QWidget* WidgetOf(const TControl* Control) {
   auto* Peer = dynamic_cast<TQtControlPeer*>(Control->Peer());
   return Peer ? Peer->Widget() : nullptr;
 }
+
+} // namespace QnHost

@@ -2,6 +2,9 @@
 #pragma once
 
 class QWidget;
+
+namespace QnHost {
+
 class TControl;
 
 // Installs the Qt backend: forms shown from now on get a window with one widget per control.
@@ -17,3 +20,5 @@ void StopQtBackend();
 
 // The widget that shows the control, or null while the control is not shown by the Qt backend.
 QWidget* WidgetOf(const TControl* Control);
+
+} // namespace QnHost

@@ -2,6 +2,8 @@
 
 #include <QStyleFactory>
 
+namespace QnHost {
+
 TQtCompactStyle::TQtCompactStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
 
 int TQtCompactStyle::pixelMetric(PixelMetric Metric, const QStyleOption* Option,
@@ -18,3 +20,5 @@ int TQtCompactStyle::pixelMetric(PixelMetric Metric, const QStyleOption* Option,
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
   }
 }
+
+} // namespace QnHost

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace QnHost {
+
 namespace {
 QString Text(const TControl* Control) {
   return QString::fromStdString(Control->Caption());
@@ -105,3 +107,5 @@ std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtPeerContai
     return std::make_unique<TQtLabelPeer>(Label, Form, Window);
   return nullptr;
 }
+
+} // namespace QnHost

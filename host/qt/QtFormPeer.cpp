@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace QnHost {
+
 namespace {
 // A form's window: closing it closes the form, which decides what happens to the window.
 class TQtFormWindow : public QWidget {
@@ -112,3 +114,5 @@ void TQtFormPeer::AddMissingChildren() {
         FChildren.push_back(std::move(Peer));
   ApplyTabOrder();
 }
+
+} // namespace QnHost

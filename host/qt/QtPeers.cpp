@@ -2,6 +2,8 @@
 
 #include "host/qt/internal/QtAppearance.h"
 
+namespace QnHost {
+
 TQtControlPeer::TQtControlPeer(TControl* Control, QWidget* Widget, TQtPeerContainer* Form)
     : FControl(Control), FWidget(Widget), FForm(Form) {
   FControl->SetPeer(this);
@@ -69,3 +71,5 @@ void TQtControlPeer::Abandon() {
 void TQtControlPeer::SyncBounds() {
   FWidget->setGeometry(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
 }
+
+} // namespace QnHost

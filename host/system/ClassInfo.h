@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace QnHost {
+
 class TObject;
 class TComponent;
 struct TPropInfo;
@@ -38,7 +40,9 @@ struct TClassInfo {
 // definition is an inline variable, which every file that uses the class must see.
 #define QN_CLASS(Class)                                                                            \
 public:                                                                                            \
-  static const TClassInfo ClassInfo;                                                               \
-  const TClassInfo* ClassType() const override {                                                   \
+  static const ::QnHost::TClassInfo ClassInfo;                                                     \
+  const ::QnHost::TClassInfo* ClassType() const override {                                         \
     return &ClassInfo;                                                                             \
   }
+
+} // namespace QnHost

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace QnHost {
+
 class Exception : public std::runtime_error {
 public:
   explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
@@ -52,3 +54,5 @@ class EClassNotFound : public Exception {
 public:
   using Exception::Exception;
 };
+
+} // namespace QnHost

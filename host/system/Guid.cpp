@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace QnHost {
+
 std::string GUIDToString(const TGUID& G) {
   char Buffer[39];
   std::snprintf(Buffer, sizeof Buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
@@ -18,3 +20,5 @@ TGUID StringToGUID(std::string_view Text) {
     throw EConvertError("'" + std::string(Text) + "' is not a valid GUID value");
   return guid_detail::ParseGUIDText(Text);
 }
+
+} // namespace QnHost

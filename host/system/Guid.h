@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace QnHost {
+
 struct TGUID {
   uint32_t D1 = 0;
   uint16_t D2 = 0;
@@ -75,3 +77,5 @@ consteval TGUID MakeGUID(std::string_view Text) {
   if (!guid_detail::IsGUIDText(Text)) throw "malformed GUID text";
   return guid_detail::ParseGUIDText(Text);
 }
+
+} // namespace QnHost

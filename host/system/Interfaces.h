@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace QnHost {
+
 // The answers of QueryInterface: supported, and not supported.
 inline constexpr int32_t S_OK = 0;
 inline constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002u);
@@ -78,3 +80,5 @@ template <class I, class From> TIntfRef<I> Supports(From* Source) {
     return TIntfRef<I>::Adopt(static_cast<I*>(Obj));
   return {};
 }
+
+} // namespace QnHost

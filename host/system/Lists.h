@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace QnHost {
+
 // Raises the EListError that names Index.
 [[noreturn]] void RaiseListIndexError(int Index);
 
@@ -75,3 +77,5 @@ private:
 
   std::vector<T> FItems;
 };
+
+} // namespace QnHost

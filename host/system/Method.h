@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace QnHost {
+
 template <class TSignature> class TMethod;
 
 template <class R, class... TArgs> class TMethod<R(TArgs...)> {
@@ -40,3 +42,5 @@ private:
   void* FData = nullptr;
   TCode FCode = nullptr;
 };
+
+} // namespace QnHost

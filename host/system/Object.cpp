@@ -2,6 +2,8 @@
 
 #include "host/system/Exceptions.h"
 
+namespace QnHost {
+
 const TClassInfo TObject::ClassInfo{"TObject", nullptr, nullptr, {}};
 const TClassInfo TInterfacedObject::ClassInfo =
     MakeClassInfo<TInterfacedObject>("TInterfacedObject", &TObject::ClassInfo);
@@ -21,3 +23,5 @@ TObject* CreateByClass(const TClassInfo* Class, TComponent* AOwner) {
   if (!Class || !Class->Factory) throw EAbstractError();
   return Class->Factory(AOwner);
 }
+
+} // namespace QnHost

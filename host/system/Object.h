@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+namespace QnHost {
+
 class TObject {
 public:
   static const TClassInfo ClassInfo;
@@ -130,7 +132,8 @@ constexpr TClassInfo MakeClassInfo(const char* Name, const TClassInfo* Parent,
 
 // Defines the metadata of a class without published properties of its own.
 #define QN_DEFINE_CLASS(Class, Parent)                                                             \
-  inline const TClassInfo Class::ClassInfo = MakeClassInfo<Class>(#Class, &Parent::ClassInfo)
+  inline const ::QnHost::TClassInfo Class::ClassInfo =                                             \
+      ::QnHost::MakeClassInfo<Class>(#Class, &Parent::ClassInfo)
 
 // Makes an object by class reference; raises EAbstractError for a class that cannot be made.
 TObject* CreateByClass(const TClassInfo* Class, TComponent* AOwner = nullptr);
@@ -139,3 +142,5 @@ TObject* CreateByClass(const TClassInfo* Class, TComponent* AOwner = nullptr);
 template <class T> T* ObjectAs(TObject* Obj) {
   return Obj && Obj->InheritsFrom(&T::ClassInfo) ? static_cast<T*>(Obj) : nullptr;
 }
+
+} // namespace QnHost

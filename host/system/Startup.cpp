@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+namespace QnHost {
+
 namespace {
 std::mutex StartupSection;
 bool Ended = false;
@@ -30,3 +32,5 @@ void RunStartupEnd() {
   for (void (*Handler)() : Run)
     Handler();
 }
+
+} // namespace QnHost

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <random>
 
+namespace QnHost {
+
 std::string IntToStr(int64_t Value) {
   return std::to_string(Value);
 }
@@ -38,3 +40,5 @@ int32_t Random(int32_t Range) {
   std::lock_guard Guard(GeneratorSection);
   return std::uniform_int_distribution<int32_t>(0, Range - 1)(Generator());
 }
+
+} // namespace QnHost

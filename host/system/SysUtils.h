@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace QnHost {
+
 // The decimal text of Value, with a leading '-' when negative.
 std::string IntToStr(int64_t Value);
 
@@ -16,3 +18,5 @@ void Randomize();
 void SetRandSeed(uint32_t Seed);
 // A number from 0 to Range - 1 (0 when Range is not positive). Safe from any thread.
 int32_t Random(int32_t Range);
+
+} // namespace QnHost

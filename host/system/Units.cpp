@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace QnHost {
+
 void RunUnitStart(std::once_flag& Flag, void (*Start)(), void (*End)()) {
   std::call_once(Flag, [=] {
     Start();
@@ -15,3 +17,5 @@ void StartHostUnit() {
   static std::once_flag Started;
   RunUnitStart(Started, Randomize, nullptr);
 }
+
+} // namespace QnHost

@@ -1,5 +1,7 @@
 #include "pins/core/QnDataTypes.h"
 
+using namespace QnHost;
+
 void TQnPinStreamType::AddType(const TGUID& ID, TQnSubmit SubmitFunction) {
   const int Index = IndexOfType(ID);
   if (Index >= 0)

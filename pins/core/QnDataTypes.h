@@ -10,18 +10,18 @@
 #include <string>
 
 // A class reference to TQnFormatConverter or a class derived from it.
-using TQnFormatConverterClass = const TClassInfo*;
+using TQnFormatConverterClass = const QnHost::TClassInfo*;
 
 // One data type of a pin and the submit function that sends it.
 struct TQnPinTypeEntry {
-  TGUID ID;
+  QnHost::TGUID ID;
   TQnSubmit SubmitFunction;
 };
 
 // The data types one pin can send or accept, in the order their IDs were first added; a pin
 // prefers its last ones. It has no lock of its own: the pin that holds it guards it with its
 // sections. Index arguments out of bounds raise EListError.
-class TQnPinStreamType : public TObject {
+class TQnPinStreamType : public QnHost::TObject {
   QN_CLASS(TQnPinStreamType)
 public:
   // The number of data types.
@@ -29,26 +29,26 @@ public:
 
   // Adds a data type at the end; an ID already present keeps its place and takes the new submit
   // function.
-  void AddType(const TGUID& ID, TQnSubmit SubmitFunction);
+  void AddType(const QnHost::TGUID& ID, TQnSubmit SubmitFunction);
   // Removes the data type; an ID not present changes nothing.
-  void RemoveType(const TGUID& ID);
+  void RemoveType(const QnHost::TGUID& ID);
   // Exchanges the places of two data types.
   void SwapPosition(int Index1, int Index2) { Types.Exchange(Index1, Index2); }
   // Removes every data type.
   void ClearTypes() { Types.Clear(); }
 
   // The ID of the data type at Index.
-  const TGUID& GetID(int Index) const { return Types[Index].ID; }
+  const QnHost::TGUID& GetID(int Index) const { return Types[Index].ID; }
   // The submit function of the data type at Index.
   TQnSubmit GetSubmitFunc(int Index) const { return Types[Index].SubmitFunction; }
   // The same as Count.
   int GetLength() const { return Count(); }
   // The index of the first entry with this ID, or -1.
-  int IndexOfType(const TGUID& ID) const;
+  int IndexOfType(const QnHost::TGUID& ID) const;
 
-  TList<TQnPinTypeEntry> Types;
+  QnHost::TList<TQnPinTypeEntry> Types;
 };
-QN_DEFINE_CLASS(TQnPinStreamType, TObject);
+QN_DEFINE_CLASS(TQnPinStreamType, QnHost::TObject);
 
 // The scratch list of a negotiation; Ordered is set once it follows the order of a dependent pin.
 class TQnPinTypeRestricted : public TQnPinStreamType {
@@ -61,15 +61,15 @@ QN_DEFINE_CLASS(TQnPinTypeRestricted, TQnPinStreamType);
 // One entry of the stream type table: a data type, its display name and its global send function
 // (null when it has none).
 struct TQnStreamTypeEntry {
-  TGUID ID;
+  QnHost::TGUID ID;
   std::string Name;
   TQnGlobalSubmit SendFunction = nullptr;
 };
 
 // One entry of the type converter table: the converter class that turns InputID into OutputID.
 struct TQnTypeConverterEntry {
-  TGUID InputID;
-  TGUID OutputID;
+  QnHost::TGUID InputID;
+  QnHost::TGUID OutputID;
   TQnFormatConverterClass ConverterClass;
 };
 
@@ -78,34 +78,35 @@ struct TQnTypeConverterEntry {
 // afterwards, so they have no lock.
 
 // The index of the data type's entry, added with no name and no send function when missing.
-int FindOrAddStreamType(const TGUID& ID);
+int FindOrAddStreamType(const QnHost::TGUID& ID);
 // Gives the data type its display name (adding its entry when missing).
-void RegisterStreamTypeName(const TGUID& ID, const std::string& Name);
+void RegisterStreamTypeName(const QnHost::TGUID& ID, const std::string& Name);
 // Gives the data type its global send function (adding its entry when missing).
-void RegisterGlobalSubmit(const TGUID& ID, TQnGlobalSubmit SendFunction);
+void RegisterGlobalSubmit(const QnHost::TGUID& ID, TQnGlobalSubmit SendFunction);
 // The first entry with this ID, or null.
-const TQnStreamTypeEntry* FindStreamType(const TGUID& ID);
+const TQnStreamTypeEntry* FindStreamType(const QnHost::TGUID& ID);
 // Every entry, in the order registered.
-const TList<TQnStreamTypeEntry>& StreamTypeTable();
+const QnHost::TList<TQnStreamTypeEntry>& StreamTypeTable();
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case digits.
-std::string DataTypeText(const TGUID& ID);
+std::string DataTypeText(const QnHost::TGUID& ID);
 // DataTypeText, or empty for the null GUID: how stored link names carry a data type.
-std::string DataTypeLinkText(const TGUID& ID);
+std::string DataTypeLinkText(const QnHost::TGUID& ID);
 // "NIL ID" for the null GUID, the registered name when there is one, else the GUID text.
-std::string DataTypeName(const TGUID& ID);
+std::string DataTypeName(const QnHost::TGUID& ID);
 
 // ---- The type converter table ----
 
 // The index of the converter entry from InputID to OutputID, or -1.
-int FindTypeConverter(const TGUID& InputID, const TGUID& OutputID);
+int FindTypeConverter(const QnHost::TGUID& InputID, const QnHost::TGUID& OutputID);
 // Registers the converter class from InputID to OutputID, replacing one registered before.
-void RegisterTypeConverter(const TGUID& InputID, const TGUID& OutputID,
+void RegisterTypeConverter(const QnHost::TGUID& InputID, const QnHost::TGUID& OutputID,
                            TQnFormatConverterClass ConverterClass);
 // The converter class from InputID to OutputID, or null when none is registered.
-TQnFormatConverterClass GetTypeConverterClass(const TGUID& InputID, const TGUID& OutputID);
+TQnFormatConverterClass GetTypeConverterClass(const QnHost::TGUID& InputID,
+                                              const QnHost::TGUID& OutputID);
 // Every entry, in the order registered.
-const TList<TQnTypeConverterEntry>& TypeConverterTable();
+const QnHost::TList<TQnTypeConverterEntry>& TypeConverterTable();
 
 // ---- Framework internals ----
 

@@ -1,5 +1,7 @@
 #include "pins/core/QnDestroyLock.h"
 
+using namespace QnHost;
+
 TIntfRef<IQnDestroyLockSection> TQnDestroyLock::Lock() {
   if (!BeginUse()) return {};
   return TIntfRef<IQnDestroyLockSection>(

@@ -13,27 +13,27 @@
 
 class TQnDestroyLock;
 
-struct IQnDestroyLockSection : IInterface {
-  static constexpr TGUID IID = MakeGUID("{44FB50DC-B031-46F1-8577-700A679E55A4}");
+struct IQnDestroyLockSection : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{44FB50DC-B031-46F1-8577-700A679E55A4}");
 };
 
-struct IQnDestroyLock : IInterface {
-  static constexpr TGUID IID = MakeGUID("{896BB58A-5927-4951-BABC-78C4736C2255}");
+struct IQnDestroyLock : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{896BB58A-5927-4951-BABC-78C4736C2255}");
   // A use section, or none while the object is being destroyed.
-  virtual TIntfRef<IQnDestroyLockSection> Lock() = 0;
+  virtual QnHost::TIntfRef<IQnDestroyLockSection> Lock() = 0;
   // A destroy section; returns only when no use section is in force.
-  virtual TIntfRef<IQnDestroyLockSection> DestroyLock() = 0;
+  virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() = 0;
   // Lifts every destroy section for as long as the returned section is held.
-  virtual TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() = 0;
+  virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() = 0;
   virtual TQnDestroyLock* Instance() = 0;
 };
 
-class TQnDestroyLock : public TImplements<TInterfacedObject, IQnDestroyLock> {
+class TQnDestroyLock : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLock> {
   QN_CLASS(TQnDestroyLock)
 public:
-  TIntfRef<IQnDestroyLockSection> Lock() override;
-  TIntfRef<IQnDestroyLockSection> DestroyLock() override;
-  TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
+  QnHost::TIntfRef<IQnDestroyLockSection> Lock() override;
+  QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() override;
+  QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
   TQnDestroyLock* Instance() override { return this; }
 
   int32_t LockCounter() const { return FLockCounter.load(); }
@@ -71,22 +71,24 @@ private:
   std::atomic<int32_t> FLockCounter{0};
   std::atomic<int32_t> FDestroying{0};
 };
-QN_DEFINE_CLASS(TQnDestroyLock, TInterfacedObject);
+QN_DEFINE_CLASS(TQnDestroyLock, QnHost::TInterfacedObject);
 
 // A use section: keeps the lock alive with a counted reference.
-class TQnDestroyLockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+class TQnDestroyLockSection
+    : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockSection)
 public:
   explicit TQnDestroyLockSection(IQnDestroyLock* ALock) : FLock(ALock) {}
   ~TQnDestroyLockSection() override { FLock->Instance()->EndUse(); }
 
 private:
-  TIntfRef<IQnDestroyLock> FLock;
+  QnHost::TIntfRef<IQnDestroyLock> FLock;
 };
-QN_DEFINE_CLASS(TQnDestroyLockSection, TInterfacedObject);
+QN_DEFINE_CLASS(TQnDestroyLockSection, QnHost::TInterfacedObject);
 
 // A destroy section: refers to the lock without keeping it alive.
-class TQnDestroyLockLockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+class TQnDestroyLockLockSection
+    : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockLockSection)
 public:
   explicit TQnDestroyLockLockSection(TQnDestroyLock* ALock) : FLock(ALock) {}
@@ -95,10 +97,11 @@ public:
 private:
   TQnDestroyLock* FLock;
 };
-QN_DEFINE_CLASS(TQnDestroyLockLockSection, TInterfacedObject);
+QN_DEFINE_CLASS(TQnDestroyLockLockSection, QnHost::TInterfacedObject);
 
 // An unlock section: gives FCount destroy sections back on release.
-class TQnDestroyLockUnlockSection : public TImplements<TInterfacedObject, IQnDestroyLockSection> {
+class TQnDestroyLockUnlockSection
+    : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockUnlockSection)
 public:
   TQnDestroyLockUnlockSection(TQnDestroyLock* ALock, int32_t ACount)
@@ -109,7 +112,7 @@ private:
   TQnDestroyLock* FLock;
   int32_t FCount;
 };
-QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, TInterfacedObject);
+QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, QnHost::TInterfacedObject);
 
 // A use section on the stack: two atomic operations, no allocation. The caller keeps the lock
 // alive for the guard's scope (a pin's destruction waits for the guard, so the pin's own lock

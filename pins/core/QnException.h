@@ -6,7 +6,7 @@
 
 // Raised by a delivery that nests too deep (a loop of links); it passes out to the code that
 // sent the value.
-class EQnException : public Exception {
+class EQnException : public QnHost::Exception {
 public:
   using Exception::Exception;
 };

@@ -1,5 +1,7 @@
 #include "pins/core/QnLock.h"
 
+using namespace QnHost;
+
 // The full path of the lock. Two orderings keep the fast path, which writes FOwningThread outside
 // FIntLockSection, safe beside it:
 // - FOwningThread is cleared before the mutex is released, never after: a clear after the release

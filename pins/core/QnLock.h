@@ -24,37 +24,37 @@ class TQnLock;
 
 // A section on a lock: the lock is held (or, for an unlock-all section, let go) while the last
 // reference to the section lives.
-struct IQnLockSection : IInterface {
-  static constexpr TGUID IID = MakeGUID("{1B864003-62A5-4E08-B4A3-A6477AB758E8}");
+struct IQnLockSection : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{1B864003-62A5-4E08-B4A3-A6477AB758E8}");
 };
 
-struct IQnLock : IInterface {
-  static constexpr TGUID IID = MakeGUID("{DD2A8A0F-D9CD-48C9-B91B-1C0CE7E1419D}");
+struct IQnLock : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{DD2A8A0F-D9CD-48C9-B91B-1C0CE7E1419D}");
   // A read or a write section, waiting for the lock as long as it takes. Empty when refused
   // because another thread holds a stop section.
-  virtual TIntfRef<IQnLockSection> ReadLock() = 0;
-  virtual TIntfRef<IQnLockSection> WriteLock() = 0;
+  virtual QnHost::TIntfRef<IQnLockSection> ReadLock() = 0;
+  virtual QnHost::TIntfRef<IQnLockSection> WriteLock() = 0;
   // A stop section: waits until it holds the lock; meanwhile and while it lives, other threads'
   // read and write sections are refused at once instead of waiting. Never empty.
-  virtual TIntfRef<IQnLockSection> StopLock() = 0;
+  virtual QnHost::TIntfRef<IQnLockSection> StopLock() = 0;
   // Releases the calling thread's holds on the lock while the section lives, and takes them all
   // back when it ends. Never empty; saves nothing when the thread holds nothing.
-  virtual TIntfRef<IQnLockSection> UnlockAll() = 0;
+  virtual QnHost::TIntfRef<IQnLockSection> UnlockAll() = 0;
   // The lock behind the interface (never null).
   virtual TQnLock* Instance() = 0;
 };
 
-class TQnLock : public TImplements<TInterfacedObject, IQnLock> {
+class TQnLock : public QnHost::TImplements<QnHost::TInterfacedObject, IQnLock> {
   QN_CLASS(TQnLock)
 public:
   // Sends leCreated and leDestroyed to the lock monitors.
   TQnLock();
   ~TQnLock() override;
 
-  TIntfRef<IQnLockSection> ReadLock() override;
-  TIntfRef<IQnLockSection> WriteLock() override;
-  TIntfRef<IQnLockSection> StopLock() override;
-  TIntfRef<IQnLockSection> UnlockAll() override;
+  QnHost::TIntfRef<IQnLockSection> ReadLock() override;
+  QnHost::TIntfRef<IQnLockSection> WriteLock() override;
+  QnHost::TIntfRef<IQnLockSection> StopLock() override;
+  QnHost::TIntfRef<IQnLockSection> UnlockAll() override;
   TQnLock* Instance() override { return this; }
 
   // ---- Queries, for tests and lock monitors ----
@@ -85,17 +85,17 @@ public:
   // the section object reported to lock monitors (null for a guard); AFirstEvent is
   // leReadRequested or leWriteRequested, the first of the section kind's four events.
   // EnterSection returns whether the section holds the lock (false: refused during a stop).
-  bool EnterSection(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
-                    TObject* ASection, uint8_t AFirstEvent);
-  void LeaveSection(TObject* ASection, uint8_t AFirstEvent);
-  void BeginStop(TObject* ASection);
-  void EndStop(TObject* ASection);
-  void BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, TObject* ASection);
-  void EndUnlockAll(int32_t ACount, int32_t AOtherCount, TObject* ASection);
+  bool EnterSection(IQnLock* ASlaveLock, QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
+                    QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void LeaveSection(QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void BeginStop(QnHost::TObject* ASection);
+  void EndStop(QnHost::TObject* ASection);
+  void BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, QnHost::TObject* ASection);
+  void EndUnlockAll(int32_t ACount, int32_t AOtherCount, QnHost::TObject* ASection);
 
 private:
   // A read or write section through IQnLock: no section when it was refused.
-  template <class TSection> TIntfRef<IQnLockSection> OfferSection();
+  template <class TSection> QnHost::TIntfRef<IQnLockSection> OfferSection();
 
   // The fast paths are open while no stop is in force and no monitor is active; each of them
   // does exactly what the full step would do in that state, or declines (false) and leaves
@@ -107,11 +107,11 @@ private:
 
   bool TryLockSlow(uint32_t Milliseconds, uint32_t ATid);
   void UnlockEntered(uint32_t ATid);
-  bool EnterSectionSlow(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
-                        TObject* ASection, uint8_t AFirstEvent);
-  void LeaveSectionSlow(TObject* ASection, uint8_t AFirstEvent);
-  void BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, TObject* ASection);
-  void Notify(TObject* ASection, uint8_t AEvent) {
+  bool EnterSectionSlow(IQnLock* ASlaveLock, QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
+                        QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void LeaveSectionSlow(QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, QnHost::TObject* ASection);
+  void Notify(QnHost::TObject* ASection, uint8_t AEvent) {
     if (LockMonitorsActive()) NotifyLockMonitors(this, ASection, AEvent, QnCurrentThreadId());
   }
   // Fields changed only by the owning thread need no read-modify-write.
@@ -134,14 +134,14 @@ private:
   std::atomic<uint32_t> FOwningThread{0};
   TQnLockMutex FLockMutex;
 };
-QN_DEFINE_CLASS(TQnLock, TInterfacedObject);
+QN_DEFINE_CLASS(TQnLock, QnHost::TInterfacedObject);
 
 // The counted sections handed out by IQnLock (and used by TQnObject for its own sections).
 
-class TQnLockSection : public TImplements<TInterfacedObject, IQnLockSection> {
+class TQnLockSection : public QnHost::TImplements<QnHost::TInterfacedObject, IQnLockSection> {
   QN_CLASS(TQnLockSection)
 };
-QN_DEFINE_CLASS(TQnLockSection, TInterfacedObject);
+QN_DEFINE_CLASS(TQnLockSection, QnHost::TInterfacedObject);
 
 // A read or a write section: the two differ only in their name and their monitor events.
 class TQnSimpleAccessLockSection : public TQnLockSection {
@@ -155,9 +155,9 @@ protected:
   ~TQnSimpleAccessLockSection() override;
 
 private:
-  TIntfRef<IQnLock> FOwnerIntf;
+  QnHost::TIntfRef<IQnLock> FOwnerIntf;
   TQnLock* FOwner;
-  TIntfRef<IQnLockSection> FUnlockSection;
+  QnHost::TIntfRef<IQnLockSection> FUnlockSection;
   bool FLocked = false;
   uint8_t FRequestEvent;
 };
@@ -186,7 +186,7 @@ public:
   ~TQnSimpleStopLockSection() override;
 
 private:
-  TIntfRef<IQnLock> FOwnerIntf;
+  QnHost::TIntfRef<IQnLock> FOwnerIntf;
   TQnLock* FOwner;
 };
 QN_DEFINE_CLASS(TQnSimpleStopLockSection, TQnLockSection);
@@ -201,7 +201,7 @@ public:
   int32_t SavedCountOtherLocks() const { return FCountOtherLocks; }
 
 private:
-  TIntfRef<IQnLock> FOwnerIntf;
+  QnHost::TIntfRef<IQnLock> FOwnerIntf;
   TQnLock* FOwner;
   int32_t FCountLocks = 0;
   int32_t FCountOtherLocks = 0;
@@ -230,7 +230,7 @@ public:
 
 private:
   TQnLock* FLock;
-  TIntfRef<IQnLockSection> FUnlockSection;
+  QnHost::TIntfRef<IQnLockSection> FUnlockSection;
   bool FLocked;
 };
 
@@ -294,13 +294,14 @@ inline bool TQnLock::FastUnlock(uint32_t ATid) {
   return true;
 }
 
-inline bool TQnLock::EnterSection(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AUnlockSection,
-                                  TObject* ASection, uint8_t AFirstEvent) {
+inline bool TQnLock::EnterSection(IQnLock* ASlaveLock,
+                                  QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
+                                  QnHost::TObject* ASection, uint8_t AFirstEvent) {
   if (FastPathOpen() && FastTryLock(QnCurrentThreadId())) return true;
   return EnterSectionSlow(ASlaveLock, AUnlockSection, ASection, AFirstEvent);
 }
 
-inline void TQnLock::LeaveSection(TObject* ASection, uint8_t AFirstEvent) {
+inline void TQnLock::LeaveSection(QnHost::TObject* ASection, uint8_t AFirstEvent) {
   if (FastPathOpen() && FastUnlock(QnCurrentThreadId())) return;
   LeaveSectionSlow(ASection, AFirstEvent);
 }
@@ -321,12 +322,13 @@ inline bool TQnLock::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOth
   return true;
 }
 
-inline void TQnLock::BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, TObject* ASection) {
+inline void TQnLock::BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount,
+                                    QnHost::TObject* ASection) {
   if (FastPathOpen() && FastUnlockAll(QnCurrentThreadId(), ACount, AOtherCount)) return;
   BeginUnlockAllSlow(ACount, AOtherCount, ASection);
 }
 
-inline void TQnLock::EndUnlockAll(int32_t ACount, int32_t AOtherCount, TObject* ASection) {
+inline void TQnLock::EndUnlockAll(int32_t ACount, int32_t AOtherCount, QnHost::TObject* ASection) {
   if (FastPathOpen()) {
     if (ACount == 0 && AOtherCount == 0) return;
     if (AOtherCount == 0 && FastTryLock(QnCurrentThreadId())) {

@@ -2,6 +2,8 @@
 
 #include "pins/core/QnCriticalSection.h"
 
+using namespace QnHost;
+
 namespace {
 // Atomic so that a late reader on another thread sees either the object or null.
 std::atomic<TQnCriticalSection*> GMonitorSection{nullptr};

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 
+namespace QnHost {
 class TObject;
+} // namespace QnHost
 class TQnLock;
 
 // The lock event codes, as sent in LockEvent's Event.
@@ -29,12 +31,13 @@ enum TQnLockEvent : uint8_t {
   leUnlockAllEnded = 14, // an unlock-all section gave the lock back
 };
 
-struct IQnLockMonitor : IInterface {
-  static constexpr TGUID IID = MakeGUID("{1EDD88CA-D8DC-46B3-B3EA-42FD5DD8D1C8}");
+struct IQnLockMonitor : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{1EDD88CA-D8DC-46B3-B3EA-42FD5DD8D1C8}");
   // One event of ALock on thread ThreadID; ASection is the counted section object, or null for a
   // section the framework took as a stack guard. Called with the monitor section entered, which
   // serialises every monitor call of the process: must not raise and must not wait for a lock.
-  virtual void LockEvent(TQnLock* ALock, TObject* ASection, uint32_t ThreadID, uint8_t Event) = 0;
+  virtual void LockEvent(TQnLock* ALock, QnHost::TObject* ASection, uint32_t ThreadID,
+                         uint8_t Event) = 0;
 };
 
 // Adds a monitor (a counted reference is kept) or removes it; null and calls before the
@@ -48,7 +51,8 @@ void DeactivateLockMonitors();
 // ---- Framework internals: called by the lock's inline sections. ----
 
 // Sends one event to every registered monitor, in order, while the counter is above zero.
-void NotifyLockMonitors(TQnLock* ALock, TObject* ASection, uint8_t Event, uint32_t ThreadID);
+void NotifyLockMonitors(TQnLock* ALock, QnHost::TObject* ASection, uint8_t Event,
+                        uint32_t ThreadID);
 
 namespace QnLockMonitorsDetail {
 inline std::atomic<int32_t> ActiveCount{0};

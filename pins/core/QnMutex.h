@@ -16,7 +16,7 @@
 // fast path reads it with one instruction instead of a call.
 inline uint32_t QnCurrentThreadId() {
   static thread_local uint32_t Id = 0;
-  if (Id == 0) Id = GetCurrentThreadId();
+  if (Id == 0) Id = QnHost::GetCurrentThreadId();
   return Id;
 }
 

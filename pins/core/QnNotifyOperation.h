@@ -12,12 +12,12 @@ class TQnPin;
 class TQnNotifyOperation;
 
 // A data type identifier: the GUID of the stream interface that accepts the type.
-using PDataTypeID = const TGUID*;
+using PDataTypeID = const QnHost::TGUID*;
 
 // Implemented by every pin; its reference counting does nothing, so holding a pin through it
 // never frees the pin. Submit functions receive the receiving pin through it.
-struct IQnStream : IInterface {
-  static constexpr TGUID IID = MakeGUID("{2BFF1BE1-1698-4CFA-A427-9E0801C5B357}");
+struct IQnStream : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{2BFF1BE1-1698-4CFA-A427-9E0801C5B357}");
 
 protected:
   ~IQnStream() = default;
@@ -33,8 +33,8 @@ enum TQnNotifyResultItem : uint8_t { nrDataChanged = 1 };
 using TQnNotifyResult = uint8_t;
 
 // What a delivery carries; counted, freed with its last reference.
-struct IQnNotifyOperation : IInterface {
-  static constexpr TGUID IID = MakeGUID("{AC2714E1-1E70-4C60-ABBB-EA27737CEE74}");
+struct IQnNotifyOperation : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{AC2714E1-1E70-4C60-ABBB-EA27737CEE74}");
   // The object behind the interface (never null).
   virtual TQnNotifyOperation* Instance() = 0;
 
@@ -45,7 +45,8 @@ protected:
 // A counted operation with a process-unique id; the operations that carry values derive from it.
 // Operations come from a per-thread pool of recycled blocks, so that sending a value does not
 // cost a heap allocation each time.
-class TQnNotifyOperation : public TImplements<TInterfacedObject, IQnNotifyOperation> {
+class TQnNotifyOperation
+    : public QnHost::TImplements<QnHost::TInterfacedObject, IQnNotifyOperation> {
   QN_CLASS(TQnNotifyOperation)
 public:
   // Takes the next operation id of the process.
@@ -62,11 +63,12 @@ public:
 private:
   uint32_t FOperationID;
 };
-QN_DEFINE_CLASS(TQnNotifyOperation, TInterfacedObject);
+QN_DEFINE_CLASS(TQnNotifyOperation, QnHost::TInterfacedObject);
 
 // A submit function: hands Operation of the data type *DataTypeID to the receiving pin Handler.
-using TQnSubmit = TMethod<TQnNotifyResult(IQnStream* Handler, PDataTypeID DataTypeID,
-                                          IQnNotifyOperation* Operation, TQnNotifyState State)>;
+using TQnSubmit =
+    QnHost::TMethod<TQnNotifyResult(IQnStream* Handler, PDataTypeID DataTypeID,
+                                    IQnNotifyOperation* Operation, TQnNotifyState State)>;
 
 // The global send function of a data type, used for pins that have no submit function of their
 // own for it; Sender is the sending pin.

@@ -1,5 +1,7 @@
 #include "pins/core/QnObject.h"
 
+using namespace QnHost;
+
 TQnObject::TQnObject() : FIntLock(New<TQnLock>()) {}
 
 TIntfRef<IQnLockSection> TQnObject::ReadLock() {

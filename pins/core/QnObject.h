@@ -12,7 +12,7 @@
 class TQnBasicPin;
 class TQnPin;
 
-class TQnObject : public TPersistent {
+class TQnObject : public QnHost::TPersistent {
   QN_CLASS(TQnObject)
 public:
   // Makes the object's own lock.
@@ -23,11 +23,11 @@ public:
   // A counted read or write section on the object's lock, held while the returned reference
   // lives. The section is handed out also when a stop section of another thread refused it; it
   // then holds nothing. A pin names its owner's lock as the secondary lock of its sections.
-  virtual TIntfRef<IQnLockSection> ReadLock();
-  virtual TIntfRef<IQnLockSection> WriteLock();
+  virtual QnHost::TIntfRef<IQnLockSection> ReadLock();
+  virtual QnHost::TIntfRef<IQnLockSection> WriteLock();
   // Releases this thread's hold on the lock fully while the returned section lives, and takes it
   // back, as often as it was held, when the section ends.
-  virtual TIntfRef<IQnLockSection> UnlockAll();
+  virtual QnHost::TIntfRef<IQnLockSection> UnlockAll();
 
   // The object's lock (never null).
   TQnLock* Lock() const { return FIntLock->Instance(); }
@@ -41,11 +41,11 @@ public:
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }
 
 protected:
-  TIntfRef<IQnLock> FIntLock;
+  QnHost::TIntfRef<IQnLock> FIntLock;
   // Entered by no framework operation.
   TQnCriticalSection FIntLockSection;
 };
-QN_DEFINE_CLASS(TQnObject, TPersistent);
+QN_DEFINE_CLASS(TQnObject, QnHost::TPersistent);
 
 // Anything pins can be linked to: a pin or a state link.
 class TQnPinObject : public TQnObject {

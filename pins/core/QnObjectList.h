@@ -6,24 +6,25 @@
 #include "host/system/Object.h"
 
 // No GUID of its own: it is handed out by reference, never asked for.
-struct IQnObjectList : IInterface {
+struct IQnObjectList : QnHost::IInterface {
   // Replaces the item at Index.
-  virtual void PutItem(int Index, TObject* Item) = 0;
+  virtual void PutItem(int Index, QnHost::TObject* Item) = 0;
   // The item at Index.
-  virtual TObject* GetItem(int Index) = 0;
+  virtual QnHost::TObject* GetItem(int Index) = 0;
   // The number of items.
   virtual int GetCount() = 0;
   // Appends an item.
-  virtual void Add(TObject* AItem) = 0;
+  virtual void Add(QnHost::TObject* AItem) = 0;
 };
 
-class TQnObjectList : public TImplements<TInterfacedObject, IQnObjectList>, public TList<TObject*> {
+class TQnObjectList : public QnHost::TImplements<QnHost::TInterfacedObject, IQnObjectList>,
+                      public QnHost::TList<QnHost::TObject*> {
   QN_CLASS(TQnObjectList)
 public:
   // Indexes outside 0..Count-1 raise EListError, as the host's list does.
-  void PutItem(int Index, TObject* Item) override { (*this)[Index] = Item; }
-  TObject* GetItem(int Index) override { return (*this)[Index]; }
+  void PutItem(int Index, QnHost::TObject* Item) override { (*this)[Index] = Item; }
+  QnHost::TObject* GetItem(int Index) override { return (*this)[Index]; }
   int GetCount() override { return Count(); }
-  void Add(TObject* AItem) override { TList<TObject*>::Add(AItem); }
+  void Add(QnHost::TObject* AItem) override { QnHost::TList<QnHost::TObject*>::Add(AItem); }
 };
-QN_DEFINE_CLASS(TQnObjectList, TInterfacedObject);
+QN_DEFINE_CLASS(TQnObjectList, QnHost::TInterfacedObject);

@@ -1,5 +1,7 @@
 #include "pins/core/internal/QnObserverList.h"
 
+using namespace QnHost;
+
 namespace {
 // Atomic so that a late sender on another thread sees either the list or null.
 std::atomic<TQnPinObserverList*> GPinObserverList{nullptr};

@@ -12,8 +12,8 @@ class TQnPinObject;
 class TQnPinList;
 class TQnStateDispatcher;
 
-struct IQnPinObserver : IInterface {
-  static constexpr TGUID IID = MakeGUID("{80C8EE73-59D6-4FF2-BF35-21C003DA1DD8}");
+struct IQnPinObserver : QnHost::IInterface {
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{80C8EE73-59D6-4FF2-BF35-21C003DA1DD8}");
   // APin was made (sent with its write section held).
   virtual void AfterCreatePin(TQnBasicPin* APin) = 0;
   // APin dropped its links and is about to go; Flag: it is designing and its root is going too.

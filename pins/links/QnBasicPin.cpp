@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+using namespace QnHost;
+
 namespace {
 std::atomic<bool> GNeverDesigning{false};
 } // namespace

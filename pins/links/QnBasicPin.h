@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <string>
 
+namespace QnHost {
 class TFiler;
-class TQnBasicPinList;
-class TQnFormatConverter;
 class TReader;
 class TWriter;
+} // namespace QnHost
+class TQnBasicPinList;
+class TQnFormatConverter;
 class TQnPinCollection;
 class TQnStateDispatcher;
 
@@ -37,7 +39,7 @@ bool QnNeverDesigning();
 // Whether the pin belongs to a format converter, for which the design-mode test is skipped.
 bool IsFormatConverterPin(TQnBasicPin* APin);
 
-class TQnBasicPin : public TImplements<TQnPinObject, IQnStream> {
+class TQnBasicPin : public QnHost::TImplements<TQnPinObject, IQnStream> {
   QN_CLASS(TQnBasicPin)
   friend class TQnPinList;         // sets FOwnerPinList
   friend class TQnStateDispatcher; // sets FDispatcher of its members
@@ -56,7 +58,7 @@ public:
   // Drops every link, tells the observers and every registered pin, and leaves the registry.
   void BeforeDestruction() override;
 
-  virtual TComponent* GetOwner() { return nullptr; }
+  virtual QnHost::TComponent* GetOwner() { return nullptr; }
   virtual bool IsRootDestroying() { return false; }
   // Drops the link with APin on this side only.
   virtual void UnlinkPin(TQnBasicPin*, bool /*KeepAsUnloaded*/) {}
@@ -68,9 +70,9 @@ public:
   virtual TQnPinType GetPinType();
   virtual TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin);
   virtual bool DirectDependsOn(TQnBasicPin* OtherPin) { return DependsOn(OtherPin); }
-  virtual TGUID GetConnectionID(TQnBasicPin*) { return GUID_NULL; }
+  virtual QnHost::TGUID GetConnectionID(TQnBasicPin*) { return QnHost::GUID_NULL; }
   virtual std::string GetRootName();
-  virtual TComponent* GetRoot();
+  virtual QnHost::TComponent* GetRoot();
   virtual std::string GetName();
   virtual std::string GetSaveName() { return GetName(); }
   virtual std::string GetOwnerName();
@@ -108,9 +110,9 @@ public:
   virtual bool HasStateConverter() { return false; }
   virtual bool HasLinksToStore() { return HasStateToStore(); }
   // Readers and writers of the connection properties in the form stream.
-  virtual void ReadLinks(TReader*) {}
-  virtual void ReadState(TReader* Reader);
-  virtual void WriteState(TWriter* Writer);
+  virtual void ReadLinks(QnHost::TReader*) {}
+  virtual void ReadState(QnHost::TReader* Reader);
+  virtual void WriteState(QnHost::TWriter* Writer);
   virtual int32_t GetConnectedPinCount() { return 0; }
   virtual TQnBasicPin* GetConnectedPin(int) { return nullptr; }
   virtual TQnBasicPin* GetConnectedAfterPin(int Index) {
@@ -126,14 +128,14 @@ public:
     return ConnectToStateAfter(ADispatcher, nullptr);
   }
   virtual bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin);
-  virtual TQnStateDispatcher* CreateStateDispatcher(TComponent* Root);
+  virtual TQnStateDispatcher* CreateStateDispatcher(QnHost::TComponent* Root);
   virtual TQnStateDispatcher* CreateNamedStateDispatcher(const std::string& Name, bool DesignTime);
   virtual bool IsDesigning();
   // The data type this pin would send to OtherPin in a state link: its own last type that
   // OtherPin accepts; for a sink, else a converter of the link or a converter class.
   virtual void FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                                  TQnFormatConverterClass& ConverterClass, bool UseConverters,
-                                 TGUID& DataTypeID);
+                                 QnHost::TGUID& DataTypeID);
   // Sends Operation to the members of the state link (only to TargetPin when given).
   virtual TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
                                       TQnBasicPin* TargetPin);
@@ -146,7 +148,7 @@ public:
   // For a placeholder: hands its links over to APin and frees itself.
   virtual void PopulatePinAndDestroy(TQnBasicPin*) {}
   // 0 when the pin takes the data type (it implements that stream interface).
-  virtual int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) {
+  virtual int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) {
     return QueryInterface(DataTypeID, Intf);
   }
 
@@ -157,21 +159,21 @@ public:
   // Puts the current root's name in place of the stored root form name at the start of Name.
   void AdjustLoadedName(std::string& Name);
   // QueryDataType for callers that want only the answer.
-  bool AcceptsDataType(const TGUID& DataTypeID);
+  bool AcceptsDataType(const QnHost::TGUID& DataTypeID);
 
   TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
   // Names this pin's fan-outs over its state link in delivery frames, apart from its other
   // deliveries: a link that lets the pin go waits for them.
   const void* StateSenderKey() const { return &FDispatcher; }
   TQnPinCollection* OwnerPinList() const { return FOwnerPinList; }
-  TObject* CustomData() const { return FCustomData; }
-  void SetCustomData(TObject* Value) { FCustomData = Value; }
+  QnHost::TObject* CustomData() const { return FCustomData; }
+  void SetCustomData(QnHost::TObject* Value) { FCustomData = Value; }
 
 protected:
   TQnPinCollection* FOwnerPinList = nullptr;
-  TObject* FCustomData = nullptr;
+  QnHost::TObject* FCustomData = nullptr;
   std::string FLoadFormName;
-  TIntfRef<IQnDestroyLock> FDestroyLock;
+  QnHost::TIntfRef<IQnDestroyLock> FDestroyLock;
   // Read by deliveries on other threads, and cleared by the link when it lets the pin go.
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 

@@ -3,6 +3,8 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 
+using namespace QnHost;
+
 bool TQnGroupPath::Contains(const TQnGroupPath* Path, const TQnBasicPin* APin, uint8_t ARole) {
   for (; Path; Path = Path->Outer)
     if (Path->Pin == APin && Path->Role == ARole) return true;

@@ -3,6 +3,8 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 
+using namespace QnHost;
+
 TQnFormatConverter::TQnFormatConverter() : TComponent(nullptr) {}
 
 TQnFormatConverter* TQnFormatConverter::Create(TQnFormatConverterClass AClass) {

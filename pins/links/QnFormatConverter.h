@@ -10,7 +10,7 @@
 class TQnSinkPin;
 class TQnSourcePin;
 
-class TQnFormatConverter : public TComponent {
+class TQnFormatConverter : public QnHost::TComponent {
   QN_CLASS(TQnFormatConverter)
 public:
   // Converters have no owner. A concrete converter's default constructor is its class's
@@ -36,11 +36,11 @@ private:
   TQnSinkPin* FInputPin = nullptr;
   TQnSourcePin* FOutputPin = nullptr;
 };
-QN_DEFINE_CLASS(TQnFormatConverter, TComponent);
+QN_DEFINE_CLASS(TQnFormatConverter, QnHost::TComponent);
 
 // An ordered list of converters that owns them: deleting an item, clearing the list or freeing it
 // frees the converters.
-class TQnFormatConverterList : public TObject {
+class TQnFormatConverterList : public QnHost::TObject {
   QN_CLASS(TQnFormatConverterList)
 public:
   TQnFormatConverterList() = default;
@@ -57,6 +57,6 @@ public:
   void Clear();
 
 private:
-  TList<TQnFormatConverter*> FItems;
+  QnHost::TList<TQnFormatConverter*> FItems;
 };
-QN_DEFINE_CLASS(TQnFormatConverterList, TObject);
+QN_DEFINE_CLASS(TQnFormatConverterList, QnHost::TObject);

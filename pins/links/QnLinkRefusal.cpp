@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 using TTypes = std::vector<TGUID>;

@@ -3,6 +3,8 @@
 #include "pins/links/QnPinCollection.h"
 #include "pins/links/internal/QnPinPaths.h"
 
+using namespace QnHost;
+
 TQnPin::TQnPin(TComponent* AOwner, IQnLock* AOwnerLock) {
   auto Section = WriteSection();
   FOwnerLock = AOwnerLock;

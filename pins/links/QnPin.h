@@ -12,16 +12,18 @@ class TQnPin : public TQnBasicPin {
   QN_CLASS(TQnPin)
 public:
   // A pin of AOwner; with AOwnerLock its sections name the owner's lock as their secondary lock.
-  explicit TQnPin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  explicit TQnPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
 
   // Declares the connection properties "Form" and "State".
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(QnHost::TFiler* Filer) override;
 
-  TComponent* GetOwner() override { return FOwner; }
+  QnHost::TComponent* GetOwner() override { return FOwner; }
   bool IsRootDestroying() override;
   bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                     TQnFormatConverterClass& ConverterClass, bool UseConverters) override;
-  TGUID GetConnectionID(TQnBasicPin* OtherPin) override { return GetStateConnectionID(OtherPin); }
+  QnHost::TGUID GetConnectionID(TQnBasicPin* OtherPin) override {
+    return GetStateConnectionID(OtherPin);
+  }
   std::string GetRootName() override;
   std::string GetName() override;
   std::string GetSaveName() override;
@@ -34,31 +36,31 @@ public:
   bool IsDesigning() override;
   void FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                          TQnFormatConverterClass& ConverterClass, bool UseConverters,
-                         TGUID& DataTypeID) override;
+                         QnHost::TGUID& DataTypeID) override;
   TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
                               TQnBasicPin* TargetPin) override;
   void ResolvePlaceholders() override;
 
-  virtual TGUID GetPrimaryConnectionID();
+  virtual QnHost::TGUID GetPrimaryConnectionID();
   // The data type FindStateDataType finds towards OtherPin with converters allowed.
-  virtual TGUID GetStateConnectionID(TQnBasicPin* OtherPin);
+  virtual QnHost::TGUID GetStateConnectionID(TQnBasicPin* OtherPin);
 
   // The name of the data type used towards OtherPin; empty for none.
   std::string GetConnectionName(TQnBasicPin* OtherPin);
-  void AddStreamType(const TGUID& ID, TQnSubmit SubmitFunction);
+  void AddStreamType(const QnHost::TGUID& ID, TQnSubmit SubmitFunction);
   // This pin's own data types, in the order they were added (never fails; empty for none).
-  std::vector<TGUID> OwnDataTypes();
+  std::vector<QnHost::TGUID> OwnDataTypes();
   // This pin's submit function for sending data of the type: its own for the type, or
   // DefaultNotifyDispatcher when it has none of its own; unassigned when it lacks the type.
-  TQnSubmit FindSubmitFunction(const TGUID& DataTypeID);
+  TQnSubmit FindSubmitFunction(const QnHost::TGUID& DataTypeID);
   // Forwards to the global send function of the data type, if the type has one.
   TQnNotifyResult DefaultNotifyDispatcher(IQnStream* Handler, PDataTypeID DataTypeID,
                                           IQnNotifyOperation* Operation, TQnNotifyState State);
 
   IQnLock* OwnerLock() const { return FOwnerLock.Get(); }
   // The reader and writer of "Form", the root form under which the links were stored.
-  void ReadForm(TReader* Reader);
-  void WriteForm(TWriter* Writer);
+  void ReadForm(QnHost::TReader* Reader);
+  void WriteForm(QnHost::TWriter* Writer);
 
   IQnLock* SectionSlaveLock() const override { return FOwnerLock.Get(); }
 
@@ -66,10 +68,10 @@ protected:
   // The owner's lock, fully released for the span of a call into another component.
   TQnLock* OwnerLockInstance() const { return FOwnerLock ? FOwnerLock->Instance() : nullptr; }
 
-  TComponent* FOwner;
+  QnHost::TComponent* FOwner;
   std::string FLastRootName;
   TQnPinStreamType StreamType;
-  TIntfRef<IQnLock> FOwnerLock;
+  QnHost::TIntfRef<IQnLock> FOwnerLock;
 
 private:
   // The display or ident path of the pin, with or without the root part.
@@ -78,7 +80,7 @@ private:
 QN_DEFINE_CLASS(TQnPin, TQnBasicPin);
 
 // A chain of pins that one value follows, and the owning list of chains a walk branches into.
-using TQnSourceChains = TList<TIntfRef<IQnObjectList>>;
+using TQnSourceChains = QnHost::TList<QnHost::TIntfRef<IQnObjectList>>;
 
 class TQnStreamPin : public TQnPin {
   QN_CLASS(TQnStreamPin)
@@ -89,8 +91,8 @@ public:
   virtual void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester);
   virtual void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester);
   // 0 when data of the type can travel through the pin in that direction.
-  virtual int32_t CheckDownStreamType(const TGUID&) { return S_OK; }
-  virtual int32_t CheckUpStreamType(const TGUID&) { return S_OK; }
+  virtual int32_t CheckDownStreamType(const QnHost::TGUID&) { return QnHost::S_OK; }
+  virtual int32_t CheckUpStreamType(const QnHost::TGUID&) { return QnHost::S_OK; }
   // Appends this pin to Chain; branches start new chains in Chains.
   virtual void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain);
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace QnHost;
+
 std::string WithoutRootPart(const std::string& AName) {
   const auto Dot = AName.find('.');
   return Dot == std::string::npos ? AName : AName.substr(Dot + 1);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace QnHost;
+
 TQnBasicPinList::~TQnBasicPinList() {
   if (!FOwnsObjects) return;
   while (FCount > 0)

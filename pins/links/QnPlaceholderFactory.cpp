@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+using namespace QnHost;
+
 namespace {
 std::atomic<TQnPlaceholderFactory> GPlaceholderFactory{nullptr};
 } // namespace

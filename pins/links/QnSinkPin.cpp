@@ -7,6 +7,8 @@
 
 #include <optional>
 
+using namespace QnHost;
+
 namespace {
 void RemoveEvery(TList<TQnSourcePin*>& AList, TQnSourcePin* ASource) {
   while (AList.Remove(ASource) >= 0) {

@@ -21,13 +21,13 @@ class TQnSinkPin : public TQnStreamPin {
   friend class TQnDataTypeRenegotiation;
 
 public:
-  explicit TQnSinkPin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  explicit TQnSinkPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
   ~TQnSinkPin() override;
 
   // Declares "SourcePin" and "StateConverter".
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(QnHost::TFiler* Filer) override;
   // Links this sink to the source of another sink; null drops the link.
-  void Assign(TPersistent* Source) override;
+  void Assign(QnHost::TPersistent* Source) override;
   void PinDestroying(TQnBasicPin* APin) override;
   void UnlinkPin(TQnBasicPin* APin, bool KeepAsUnloaded) override;
   bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
@@ -36,7 +36,7 @@ public:
   TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin) override;
   bool DirectDependsOn(TQnBasicPin* OtherPin) override;
   // The up-stream data type; OtherPin is not looked at.
-  TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
+  QnHost::TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
   bool DependsOn(TQnBasicPin* OtherPin) override;
   // Whether data can flow from OtherPin to this sink.
   bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
@@ -58,7 +58,7 @@ public:
     return TQnStreamPin::HasLinksToStore() || HasSourcePinToStore();
   }
   // Reads "SourcePin".
-  void ReadLinks(TReader* Reader) override;
+  void ReadLinks(QnHost::TReader* Reader) override;
   int32_t GetConnectedPinCount() override;
   TQnBasicPin* GetConnectedPin(int Index) override;
   bool CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
@@ -68,28 +68,28 @@ public:
   // Asks the members of the link, in order, to take this sink in.
   bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin) override;
   void StateLinkJoined() override;
-  int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) override;
-  TGUID GetPrimaryConnectionID() override;
+  int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) override;
+  QnHost::TGUID GetPrimaryConnectionID() override;
   // The data type group walks (QnDataTypeGroups.cpp): this sink's own types, then what the
   // sources that follow its type allow.
   void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
-  int32_t CheckDownStreamType(const TGUID& DataTypeID) override;
-  int32_t CheckUpStreamType(const TGUID& DataTypeID) override;
+  int32_t CheckDownStreamType(const QnHost::TGUID& DataTypeID) override;
+  int32_t CheckUpStreamType(const QnHost::TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
 
   virtual bool CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters);
   // The pin this sink is linked to: a source, a placeholder, or a state link member.
   virtual TQnBasicPin* GetSourcePin();
-  virtual void WriteSourcePin(TWriter* Writer);
+  virtual void WriteSourcePin(QnHost::TWriter* Writer);
   // "StateConverter": the converter between a member of the sink's state link and the sink.
-  virtual void ReadStateConverter(TReader* Reader);
-  virtual void WriteStateConverter(TWriter* Writer);
+  virtual void ReadStateConverter(QnHost::TReader* Reader);
+  virtual void WriteStateConverter(QnHost::TWriter* Writer);
   virtual bool HasSourcePinToStore();
 
   // Links the sink to the source named (a placeholder when it is not loaded yet); "nil" drops
   // the link. Root and SaveForm are not used.
-  bool TryLinkTo(TComponent* Root, const std::string& Soutce, const std::string& SoutceName,
+  bool TryLinkTo(QnHost::TComponent* Root, const std::string& Soutce, const std::string& SoutceName,
                  bool SaveForm);
   // The display name of the source, with the root form when the source lies on another root;
   // empty without a source.
@@ -98,10 +98,11 @@ public:
   void SetSourcePin(TQnBasicPin* Value) { Connect(Value); }
   // The up-stream type: PreferredID when the source takes it back, else the accepted candidate
   // nearest the end of the source's list; null when none.
-  void ChooseUpStreamType(TQnSourcePin* SourcePin, const TGUID& PreferredID, TGUID& ID);
+  void ChooseUpStreamType(TQnSourcePin* SourcePin, const QnHost::TGUID& PreferredID,
+                          QnHost::TGUID& ID);
   // After a link was made with the down-stream type ChangedID: every other link of the data
   // type group whose type differs is negotiated again and sends its current value once more.
-  void RenegotiateDataTypes(const TGUID& ChangedID);
+  void RenegotiateDataTypes(const QnHost::TGUID& ChangedID);
   void AddFunctionDependant(TQnSourcePin* ASource);
   void RemoveFunctionDependant(TQnSourcePin* ASource);
   void AddDataTypeDependant(TQnSourcePin* ASource);
@@ -109,8 +110,8 @@ public:
 
   // The converter between the source and this sink, or null.
   TQnFormatConverter* GetFormatConverter();
-  TGUID GetDownStreamID();
-  TGUID GetUpStreamID();
+  QnHost::TGUID GetDownStreamID();
+  QnHost::TGUID GetUpStreamID();
   std::string GetDownStreamLinkName();
   std::string GetUpStreamLinkName();
   // When set, no up-stream data type is required for a link.
@@ -135,10 +136,10 @@ private:
   // that every query made meanwhile sees it. Queries read this one.
   TQnBasicPin* FIntRealSourcePin = nullptr;
   TQnSubmit FSubmitFunction;
-  TGUID FConnectedID;
+  QnHost::TGUID FConnectedID;
   std::atomic<bool> FIgnoreUpstream{false};
-  TList<TQnSourcePin*> FFunctionDependants;
-  TList<TQnSourcePin*> FDataTypeDependants;
+  QnHost::TList<TQnSourcePin*> FFunctionDependants;
+  QnHost::TList<TQnSourcePin*> FDataTypeDependants;
   // Set while the members of a state link are asked to take this sink in.
   bool FInConnect = false;
 };

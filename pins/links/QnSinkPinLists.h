@@ -23,7 +23,7 @@ struct TQnPinEntry {
   TQnBasicPin* RealPin = nullptr;
   // Another sink of the same source to be served before this one, or null.
   TQnBasicPin* NotifyAfterPin = nullptr;
-  TGUID ConnectedID;
+  QnHost::TGUID ConnectedID;
   TQnSubmit SubmitFunction;
   // Ordering weight: sinks whose data keeps changing drift towards the end. Deliveries on
   // several threads change it without a lock; it only steers the order.
@@ -43,7 +43,7 @@ using PQnPinEntry = TQnPinEntry*;
 
 // The records of one source pin (or placeholder), in delivery order; holds a reference to each.
 // No lock of its own: it lives inside a pin and is used under that pin's sections.
-class TQnSinkPinEntryList : public TObject {
+class TQnSinkPinEntryList : public QnHost::TObject {
   QN_CLASS(TQnSinkPinEntryList)
 public:
   TQnSinkPinEntryList() = default;
@@ -73,13 +73,13 @@ public:
   bool SortByModificationLevel();
 
 private:
-  TList<PQnPinEntry> FItems;
+  QnHost::TList<PQnPinEntry> FItems;
 };
-QN_DEFINE_CLASS(TQnSinkPinEntryList, TObject);
+QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);
 
 // Sinks of the owner source's component that the source follows; the same pin may occur more
 // than once. Every access takes the owner's sections.
-class TQnSinkPinList : public TObject {
+class TQnSinkPinList : public QnHost::TObject {
   QN_CLASS(TQnSinkPinList)
 public:
   explicit TQnSinkPinList(TQnSourcePin* AOwner) : FOwner(AOwner) {}
@@ -93,10 +93,10 @@ public:
   virtual void Remove(TQnSinkPin* APin);
 
 protected:
-  TList<TQnSinkPin*> FList;
+  QnHost::TList<TQnSinkPin*> FList;
   TQnSourcePin* FOwner;
 };
-QN_DEFINE_CLASS(TQnSinkPinList, TObject);
+QN_DEFINE_CLASS(TQnSinkPinList, QnHost::TObject);
 
 // The sinks the source's value is computed from: a sink refuses to link a source that depends
 // on it, which is how loops are found when links are made.

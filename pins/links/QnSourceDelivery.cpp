@@ -12,6 +12,8 @@
 
 #include <optional>
 
+using namespace QnHost;
+
 namespace {
 
 // Levels only grow while below this, so they never exceed it by more than one step.

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 TQnSourcePin::TQnSourcePin(TComponent* AOwner, IQnLock* AOwnerLock)
     : TQnStreamPin(AOwner, AOwnerLock) {}
 

@@ -5,17 +5,17 @@
 #pragma once
 
 #include "pins/core/QnReentryMark.h"
+#include "pins/links/QnFanOutSlot.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnPin.h"
 #include "pins/links/QnSinkPinLists.h"
-#include "pins/links/QnFanOutSlot.h"
 
 #include <atomic>
 
 // What a data type negotiation found: the data type (null when nothing fits), and the converter
 // class to make or the existing converter to reuse when the type needs one.
 struct TQnNegotiation {
-  TGUID DataTypeID;
+  QnHost::TGUID DataTypeID;
   TQnFormatConverterClass ConverterClass = nullptr;
   TQnFormatConverter* Converter = nullptr;
 };
@@ -31,11 +31,11 @@ public:
   static constexpr int32_t MaxSendingDepth = 200;
   static constexpr int32_t MaxNewLinkDepth = 10;
 
-  explicit TQnSourcePin(TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  explicit TQnSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
   ~TQnSourcePin() override;
 
   // Declares "SinkPins".
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(QnHost::TFiler* Filer) override;
   void PinDestroying(TQnBasicPin* APin) override;
   void ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) override;
   void SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) override;
@@ -47,7 +47,7 @@ public:
   TQnPinType GetPinType() override { return ptSource; }
   TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin) override;
   bool DirectDependsOn(TQnBasicPin* OtherPin) override;
-  TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
+  QnHost::TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
   bool DependsOn(TQnBasicPin* OtherPin) override;
   bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
   bool IsConnected() override;
@@ -64,18 +64,18 @@ public:
     return TQnStreamPin::HasLinksToStore() || HasSinkPinsToStore();
   }
   // Reads "SinkPins".
-  void ReadLinks(TReader* Reader) override;
+  void ReadLinks(QnHost::TReader* Reader) override;
   int32_t GetConnectedPinCount() override { return GetSinkCount(); }
   TQnBasicPin* GetConnectedPin(int Index) override { return GetSinkPin(Index); }
   void StateLinkJoined() override;
-  int32_t QueryDataType(const TGUID& DataTypeID, void** Intf) override;
-  TGUID GetPrimaryConnectionID() override;
+  int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) override;
+  QnHost::TGUID GetPrimaryConnectionID() override;
   // The data type group walks (QnDataTypeGroups.cpp): this pin's own types, then what the sinks
   // of its DataTypeSources allow.
   void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
-  int32_t CheckDownStreamType(const TGUID& DataTypeID) override;
-  int32_t CheckUpStreamType(const TGUID& DataTypeID) override;
+  int32_t CheckDownStreamType(const QnHost::TGUID& DataTypeID) override;
+  int32_t CheckUpStreamType(const QnHost::TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
 
   virtual int GetSinkCount();
@@ -85,7 +85,7 @@ public:
   // Sends this pin's current value over a link just made (the submit function sees nsNewLink).
   virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
   virtual void SendNewLinkTo(TQnBasicPin* Sink);
-  virtual void WriteSinkPins(TWriter* Writer);
+  virtual void WriteSinkPins(QnHost::TWriter* Writer);
   virtual bool HasSinkPinsToStore() { return GetSinkCount() > 0; }
   // Asks a sink, state pin or placeholder to make the link; false for any other pin.
   virtual bool ConnectSinkAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
@@ -99,7 +99,7 @@ public:
   // The sink's display name, with the root form when the sink lies under another root.
   std::string GetLinkStr(int Item);
   bool IsLinkedTo(const std::string& SinkName);
-  TGUID GetSinkConnectionID(int Index);
+  QnHost::TGUID GetSinkConnectionID(int Index);
   int ConverterCount();
   TQnFunctionSinkPinList* FunctionSources() { return &FFunctionSources; }
   TQnDataTypeSinkPinList* DataTypeSources() { return &FDataTypeSources; }

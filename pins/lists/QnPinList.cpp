@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 TQnPinList::TQnPinList(TComponent* AOwner, bool IsPinsOwner)
     : TQnPinList(AOwner, nullptr, IsPinsOwner) {}
 

@@ -21,22 +21,22 @@ class TQnPinList : public TQnObject, public TQnPinCollection {
   QN_CLASS(TQnPinList)
 public:
   // A list of AOwner's; IsPinsOwner: the list destroys the pins it holds.
-  TQnPinList(TComponent* AOwner, bool IsPinsOwner);
+  TQnPinList(QnHost::TComponent* AOwner, bool IsPinsOwner);
   // The same, with the sections naming the owner's lock as their secondary lock.
-  TQnPinList(TComponent* AOwner, IQnLock* AOwnerLock, bool IsPinsOwner);
+  TQnPinList(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, bool IsPinsOwner);
   ~TQnPinList() override;
 
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
   // "Form", "Pins" and "PinsOwner", after the published Count.
-  void DefineProperties(TFiler* Filer) override;
+  void DefineProperties(QnHost::TFiler* Filer) override;
   // Writing the published Count; a plain list has no way to make pins and ignores it.
   virtual void SetCount(int) {}
   // "Pins": one entry per position, read by linking the pin at each position by name (a
   // placeholder stands in for a position past the list's entries).
-  virtual void ReadPins(TReader* Reader);
-  virtual void WritePins(TWriter* Writer);
+  virtual void ReadPins(QnHost::TReader* Reader);
+  virtual void WritePins(QnHost::TWriter* Writer);
   // Whether a pin of the list has links to store.
   virtual bool HasPinsToStore();
 
@@ -44,7 +44,7 @@ public:
   int Count() override;
   // The property path of the list inside its owner ("InputPins"); empty without owner.
   std::string Name();
-  TComponent* Owner() const { return FOwner; }
+  QnHost::TComponent* Owner() const { return FOwner; }
   bool PinsOwner();
   void SetPinsOwner(bool Value);
 
@@ -69,15 +69,15 @@ public:
   std::string GetPinName(int Index) override;
   // Stores a name for a position; the default name of the position is stored as no name.
   void SetPinNameAt(int Index, const std::string& Name);
-  TComponent* GetRoot();
+  QnHost::TComponent* GetRoot();
   // Drops the placeholder entries among the first Count positions once the owner is running.
   void DropUnloadedPins();
 
   // "Form": the name of the root under which the list's links were stored.
-  void ReadForm(TReader* Reader);
-  void WriteForm(TWriter* Writer);
+  void ReadForm(QnHost::TReader* Reader);
+  void WriteForm(QnHost::TWriter* Writer);
   // "PinsOwner" is no longer written; a stored one is read and ignored.
-  void ReadPinsOwner(TReader* Reader);
+  void ReadPinsOwner(QnHost::TReader* Reader);
   // Puts the list root's current name in place of the stored root form name at the start of Name.
   void AdjustLoadedName(std::string& Name);
   // The pin at a raw position, once it has taken over the placeholders left under its names; a
@@ -114,16 +114,16 @@ private:
   // Removes one entry; DestroyPin: an owning list destroys the pin.
   void RemoveEntry(int Index, bool DestroyPin);
 
-  TComponent* FOwner;
-  TIntfRef<IQnLock> FOwnerLock;
-  TList<TQnPinListEntry> FPinsList;
+  QnHost::TComponent* FOwner;
+  QnHost::TIntfRef<IQnLock> FOwnerLock;
+  QnHost::TList<TQnPinListEntry> FPinsList;
   bool FPinsOwner;
   int FUnloadedCount = 0; // placeholder entries in FPinsList
   std::string FLoadFormName;
   bool FInUnload = false; // set while placeholders are dropped or an owning list frees its pins
 };
 
-inline const TPropInfo TQnPinListProps[] = {
-    Property<&TQnPinList::Count, &TQnPinList::SetCount>("Count"),
+inline const QnHost::TPropInfo TQnPinListProps[] = {
+    QnHost::Property<&TQnPinList::Count, &TQnPinList::SetCount>("Count"),
 };
 QN_DEFINE_CLASS_PROPS(TQnPinList, TQnObject, TQnPinListProps);

@@ -2,6 +2,8 @@
 
 #include "pins/links/QnPin.h"
 
+using namespace QnHost;
+
 TQnPinListOwner::TQnPinListOwner(TComponent* AOwner, TQnPinCreateFunction APinCreateFunction,
                                  TQnPinDestroyFunction APinDestroyFunction)
     : TQnPinList(AOwner, true) {

@@ -8,9 +8,9 @@
 #include "host/system/Method.h"
 
 // Makes one new pin for the list.
-using TQnPinCreateFunction = TMethod<TQnPin*(TQnPinList* APinListOwner)>;
+using TQnPinCreateFunction = QnHost::TMethod<TQnPin*(TQnPinList* APinListOwner)>;
 // Told about one pin before the list destroys it; the pin is still in the list and counted.
-using TQnPinDestroyFunction = TMethod<void(TQnPinList* APinListOwner, TQnBasicPin* APin)>;
+using TQnPinDestroyFunction = QnHost::TMethod<void(TQnPinList* APinListOwner, TQnBasicPin* APin)>;
 
 class TQnPinListOwner : public TQnPinList {
   QN_CLASS(TQnPinListOwner)
@@ -19,16 +19,17 @@ public:
   static constexpr int DefaultMaxPins = 100;
 
   // No pins at start, limits 0 to 100.
-  TQnPinListOwner(TComponent* AOwner, TQnPinCreateFunction APinCreateFunction,
+  TQnPinListOwner(QnHost::TComponent* AOwner, TQnPinCreateFunction APinCreateFunction,
                   TQnPinDestroyFunction APinDestroyFunction);
   // Limits AMinPins (0 when negative) to AMaxPins; starts with AMinPins pins.
-  TQnPinListOwner(TComponent* AOwner, int AMinPins, int AMaxPins,
+  TQnPinListOwner(QnHost::TComponent* AOwner, int AMinPins, int AMaxPins,
                   TQnPinCreateFunction APinCreateFunction,
                   TQnPinDestroyFunction APinDestroyFunction);
   // The same two, with the sections naming the owner's lock as their secondary lock.
-  TQnPinListOwner(TComponent* AOwner, IQnLock* AOwnerLock, TQnPinCreateFunction APinCreateFunction,
+  TQnPinListOwner(QnHost::TComponent* AOwner, IQnLock* AOwnerLock,
+                  TQnPinCreateFunction APinCreateFunction,
                   TQnPinDestroyFunction APinDestroyFunction);
-  TQnPinListOwner(TComponent* AOwner, IQnLock* AOwnerLock, int AMinPins, int AMaxPins,
+  TQnPinListOwner(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, int AMinPins, int AMaxPins,
                   TQnPinCreateFunction APinCreateFunction,
                   TQnPinDestroyFunction APinDestroyFunction);
 
@@ -44,7 +45,7 @@ public:
   bool HasPinsToStore() override { return true; }
   // As for any pin list; positions past the pins get new pins from the create callback, within
   // the upper limit.
-  void ReadPins(TReader* Reader) override;
+  void ReadPins(QnHost::TReader* Reader) override;
 
 private:
   void SetUp(int AMinPins, int AMaxPins, TQnPinCreateFunction APinCreateFunction,

@@ -6,6 +6,8 @@
 #include "pins/persist/internal/QnPinLookup.h"
 #include "pins/state/QnStatePin.h"
 
+using namespace QnHost;
+
 bool TQnSinkPin::TryLinkTo(TComponent*, const std::string& Source, const std::string& SourceName,
                            bool) {
   auto Section = WriteSection();

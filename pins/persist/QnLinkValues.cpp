@@ -7,6 +7,8 @@
 
 #include "host/classes/FormTokenizer.h"
 
+using namespace QnHost;
+
 bool NextIsIdent(TReader* Reader) {
   switch (Reader->NextValue()) {
   case vaIdent:

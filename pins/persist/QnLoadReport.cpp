@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace QnHost;
+
 namespace {
 
 struct TRecord {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace QnHost;
+
 namespace {
 thread_local TQnLoadSession* GInnermost = nullptr;
 

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 // One entry of "Pins" as stored: nil; a state value; references to the pins the position's pin
 // is linked to (after Sinks, its sinks).

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace QnHost;
+
 // Only the pins indexed under one of the names a match can have are asked, in list order: the
 // requested name, or the names a pin's full name would have without its root form when that
 // full name is the requested one or the requested one without its root form.

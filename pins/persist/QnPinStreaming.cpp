@@ -16,6 +16,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 void TQnBasicPin::ReadState(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
   CheckStorablePath(GetFullIdentName(true));

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 TQnUnloadedPin::TQnUnloadedPin(TComponent* ARoot, TQnPinType AType,
                                const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom)

@@ -8,6 +8,8 @@
 #include "pins/state/QnStateDispatcher.h"
 #include <atomic>
 
+using namespace QnHost;
+
 TQnBasicPin* TQnBasicPin::GetNotifyAfterPin(TQnBasicPin* APin) {
   auto Section = ReadSection();
   return FDispatcher ? FDispatcher->GetAfterPinOf(APin) : nullptr;

@@ -6,6 +6,8 @@
 #include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
 
+using namespace QnHost;
+
 void TQnPin::FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                                TQnFormatConverterClass& ConverterClass, bool UseConverters,
                                TGUID& DataTypeID) {

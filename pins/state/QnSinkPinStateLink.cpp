@@ -6,6 +6,8 @@
 #include "pins/state/QnStateDispatcher.h"
 #include <optional>
 
+using namespace QnHost;
+
 bool TQnSinkPin::CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
                                    TQnFormatConverterClass& ConverterClass, bool UseConverters) {
   if (!ADispatcher) return false;

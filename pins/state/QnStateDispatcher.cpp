@@ -11,6 +11,8 @@
 
 #include "host/system/SysUtils.h"
 
+using namespace QnHost;
+
 namespace {
 // The link of that name in a registry; under the registry section.
 TQnStateDispatcher* FindInRegistry(const TQnStateLinkRegistry* Registry, const std::string& Name) {

@@ -27,7 +27,7 @@ struct TQnDispatcherPinStorage {
 
 // The members of a link in link order; records are held by value, so that they go with their
 // entries.
-using TQnDispatcherPinStorageList = TList<TQnDispatcherPinStorage>;
+using TQnDispatcherPinStorageList = QnHost::TList<TQnDispatcherPinStorage>;
 
 class TQnStateDispatcher : public TQnPinObject {
   QN_CLASS(TQnStateDispatcher)
@@ -38,7 +38,7 @@ class TQnStateDispatcher : public TQnPinObject {
 
 public:
   // A new link with the first free name of the form OwnerForm, in the registry of its mode.
-  explicit TQnStateDispatcher(TComponent* OwnerForm);
+  explicit TQnStateDispatcher(QnHost::TComponent* OwnerForm);
   // A new link of that name in the design-time or the run-time registry.
   TQnStateDispatcher(const std::string& Name, bool DesignTime);
   // Leaves both registries and frees the converters the link made.
@@ -58,7 +58,7 @@ public:
                                         bool DesignTime);
   // The first name OwnerForm.Name + "Link" + N (N = 1, 2, ...) that no link of the form's mode
   // bears.
-  static std::string GetUniqueName(TComponent* OwnerForm);
+  static std::string GetUniqueName(QnHost::TComponent* OwnerForm);
   static bool IsUniqueName(const std::string& Name, bool DesignTime);
 
   // Clears every after-pin that names APin.
@@ -90,7 +90,7 @@ public:
   // Whether the members lie on more than one form.
   bool IsCrosForm();
   // Whether a member lies on the form OwnerComponent.
-  bool ConnectedToForm(TComponent* OwnerComponent);
+  bool ConnectedToForm(QnHost::TComponent* OwnerComponent);
   // The after-pin recorded for the member APin, or null.
   TQnBasicPin* GetAfterPinOf(TQnBasicPin* APin);
   // Brings the joining member APin and the link to one value.
@@ -100,8 +100,8 @@ public:
 
   // The forms that have written the link during a save under way, and how many members have.
   void ClearSavedForms();
-  void MarkFormSaved(TComponent* AForm);
-  bool IsFormSaved(TComponent* AForm);
+  void MarkFormSaved(QnHost::TComponent* AForm);
+  bool IsFormSaved(QnHost::TComponent* AForm);
   int CountSaved();
 
   std::string Name() const;
@@ -128,11 +128,11 @@ private:
   TQnDispatcherPinStorageList FPins;
   // The converters this link made for its members; owning.
   TQnFormatConverterList FFormatConverters;
-  TList<TComponent*> FSavedForms;
+  QnHost::TList<QnHost::TComponent*> FSavedForms;
   int FCountSaved = 0;
 };
 
-inline const TPropInfo TQnStateDispatcherProps[] = {
-    Property<&TQnStateDispatcher::Name, &TQnStateDispatcher::SetName>("Name"),
+inline const QnHost::TPropInfo TQnStateDispatcherProps[] = {
+    QnHost::Property<&TQnStateDispatcher::Name, &TQnStateDispatcher::SetName>("Name"),
 };
 QN_DEFINE_CLASS_PROPS(TQnStateDispatcher, TQnPinObject, TQnStateDispatcherProps);

@@ -4,6 +4,8 @@
 #include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
 
+using namespace QnHost;
+
 namespace {
 // The data type From would send to To in a state link, or null.
 TGUID StateDataType(TQnBasicPin* From, TQnBasicPin* To, bool UseConverters) {

@@ -31,7 +31,7 @@ public:
   // of Root's form (when Root lies on another form) or of its own. An empty name unlinks. True
   // when linked, or when the candidates could not all be collected; false when no candidate has
   // the name.
-  bool TryLinkTo(TComponent* Root, const std::string& SinkName);
+  bool TryLinkTo(QnHost::TComponent* Root, const std::string& SinkName);
 
   // ---- Framework internals: how a state pin answers the linking virtuals ----
 
@@ -44,7 +44,7 @@ public:
   // A state pin depends on exactly the members of its link, itself included.
   bool DirectDependsOn(TQnBasicPin* OtherPin) override { return IsConnectedTo(OtherPin); }
   // The state data type towards a member; null for any other pin.
-  TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
+  QnHost::TGUID GetConnectionID(TQnBasicPin* OtherPin) override;
   bool DependsOn(TQnBasicPin* OtherPin) override { return DirectDependsOn(OtherPin); }
   // Whether data can flow between the two pins in the directions they send: both ways with a
   // state pin, to a sink, from a source.

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <mutex>
 
+using namespace QnHost;
+
 namespace {
 std::atomic<bool> GStarted{false};
 std::atomic<bool> GEnded{false};

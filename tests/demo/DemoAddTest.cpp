@@ -8,6 +8,8 @@
 #include <array>
 #include <climits>
 
+using namespace QnHost;
+
 namespace {
 
 using TData = std::vector<int32_t>;

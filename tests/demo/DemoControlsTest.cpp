@@ -13,6 +13,8 @@
 #include <climits>
 #include <set>
 
+using namespace QnHost;
+
 namespace {
 
 // A button linked to a label and to a sink that records what the button sends.

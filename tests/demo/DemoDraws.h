@@ -10,15 +10,15 @@
 
 // A demo button's draw: -100 up to and including 99 from the host's generator.
 inline int32_t NextDraw() {
-  return -100 + Random(200);
+  return -100 + QnHost::Random(200);
 }
 
 // Seeds the generator so that the next draw is Draw (-100 to 99).
 inline void SeedForDraw(int32_t Draw) {
   for (uint32_t Seed = 1; Seed < 100'000; ++Seed) {
-    SetRandSeed(Seed);
+    QnHost::SetRandSeed(Seed);
     if (NextDraw() == Draw) {
-      SetRandSeed(Seed);
+      QnHost::SetRandSeed(Seed);
       return;
     }
   }
@@ -29,10 +29,10 @@ inline void SeedForDraw(int32_t Draw) {
 // number drawn.
 inline int32_t SeedForRepeatedDraw() {
   for (uint32_t Seed = 1; Seed < 100'000; ++Seed) {
-    SetRandSeed(Seed);
+    QnHost::SetRandSeed(Seed);
     const int32_t First = NextDraw();
     if (First != 0 && NextDraw() == First) {
-      SetRandSeed(Seed);
+      QnHost::SetRandSeed(Seed);
       return First;
     }
   }

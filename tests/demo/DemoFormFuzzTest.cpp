@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 
 // A TForm1 that does not read its stored form when made, so that each case reads its own text.

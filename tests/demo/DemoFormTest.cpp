@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 using TNames = std::vector<std::string>;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 class TDemoEnvironment : public ::testing::Environment {
   void SetUp() override {

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using namespace QnHost;
+
 namespace {
 
 // A component that sends real numbers.

@@ -14,6 +14,8 @@
 
 #include <sstream>
 
+using namespace QnHost;
+
 namespace {
 
 // The demonstration form's class under another name, so that making one reads no stored form.

@@ -16,26 +16,26 @@ QN_DEFINE_CLASS(TFuzzRoot, TForm1);
 
 // A plain pin list that starts empty and owns the pins put into it, a float sink that an integer
 // source reaches through a converter, and a real source.
-class TFuzzMux : public TComponent {
+class TFuzzMux : public QnHost::TComponent {
   QN_CLASS(TFuzzMux)
 public:
-  explicit TFuzzMux(TComponent* AOwner)
-      : TComponent(AOwner), Pins(New<TQnPinList>(this, true)),
-        FloatPin(New<TQnFloatSinkPin>(this, TQnFloatChangeEvent(), nullptr)),
-        RealPin(New<TQnRealSourcePin>(this)) {}
+  explicit TFuzzMux(QnHost::TComponent* AOwner)
+      : QnHost::TComponent(AOwner), Pins(QnHost::New<TQnPinList>(this, true)),
+        FloatPin(QnHost::New<TQnFloatSinkPin>(this, TQnFloatChangeEvent(), nullptr)),
+        RealPin(QnHost::New<TQnRealSourcePin>(this)) {}
   ~TFuzzMux() override {
-    Free(RealPin);
-    Free(FloatPin);
-    Free(Pins);
+    QnHost::Free(RealPin);
+    QnHost::Free(FloatPin);
+    QnHost::Free(Pins);
   }
 
   TQnPinList* Pins;
   TQnFloatSinkPin* FloatPin;
   TQnRealSourcePin* RealPin;
 };
-inline const TPropInfo TFuzzMuxProps[] = {
-    Property<&TFuzzMux::Pins>("Pins"),
-    Property<&TFuzzMux::FloatPin>("FloatPin"),
-    Property<&TFuzzMux::RealPin>("RealPin"),
+inline const QnHost::TPropInfo TFuzzMuxProps[] = {
+    QnHost::Property<&TFuzzMux::Pins>("Pins"),
+    QnHost::Property<&TFuzzMux::FloatPin>("FloatPin"),
+    QnHost::Property<&TFuzzMux::RealPin>("RealPin"),
 };
-QN_DEFINE_CLASS_PROPS(TFuzzMux, TComponent, TFuzzMuxProps);
+QN_DEFINE_CLASS_PROPS(TFuzzMux, QnHost::TComponent, TFuzzMuxProps);

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <mutex>
 
+using namespace QnHost;
+
 namespace {
 
 struct TLiveCounts {

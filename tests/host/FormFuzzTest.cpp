@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 using namespace form_test;
 

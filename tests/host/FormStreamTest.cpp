@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 using namespace form_test;
 

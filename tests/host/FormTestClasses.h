@@ -17,25 +17,25 @@ namespace form_test {
 
 // A defined property's value as the stream holds it.
 struct TStoredValue {
-  TValueType Kind = vaNull;
+  QnHost::TValueType Kind = QnHost::vaNull;
   std::string Text;
   std::vector<TStoredValue> Items;
 };
 
-inline TStoredValue ReadStoredValue(TReader* Reader) {
+inline TStoredValue ReadStoredValue(QnHost::TReader* Reader) {
   TStoredValue Value;
   Value.Kind = Reader->NextValue();
   switch (Value.Kind) {
-  case vaList:
+  case QnHost::vaList:
     Reader->ReadListBegin();
     while (!Reader->EndOfList())
       Value.Items.push_back(ReadStoredValue(Reader));
     Reader->ReadListEnd();
     break;
-  case vaString:
+  case QnHost::vaString:
     Value.Text = Reader->ReadString();
     break;
-  case vaInteger:
+  case QnHost::vaInteger:
     Value.Text = std::to_string(Reader->ReadInteger());
     break;
   default:
@@ -44,18 +44,18 @@ inline TStoredValue ReadStoredValue(TReader* Reader) {
   return Value;
 }
 
-inline void WriteStoredValue(TWriter* Writer, const TStoredValue& Value) {
+inline void WriteStoredValue(QnHost::TWriter* Writer, const TStoredValue& Value) {
   switch (Value.Kind) {
-  case vaList:
+  case QnHost::vaList:
     Writer->WriteListBegin();
     for (const TStoredValue& Item : Value.Items)
       WriteStoredValue(Writer, Item);
     Writer->WriteListEnd();
     break;
-  case vaString:
+  case QnHost::vaString:
     Writer->WriteString(Value.Text);
     break;
-  case vaInteger:
+  case QnHost::vaInteger:
     Writer->WriteInteger(std::stoll(Value.Text));
     break;
   default:
@@ -69,7 +69,7 @@ inline int LiveComponents = 0;
 inline std::vector<std::string> LoadedLog;
 
 // A persistent object with a fixed list of defined properties, each kept as read.
-class TTestPin : public TPersistent {
+class TTestPin : public QnHost::TPersistent {
   QN_CLASS(TTestPin)
 public:
   explicit TTestPin(std::vector<std::string> Names = {"Form", "State", "SinkPins", "SourcePin"})
@@ -78,28 +78,28 @@ public:
   std::optional<TStoredValue>& Value(const std::string& Name) {
     for (std::size_t I = 0; I < FNames.size(); ++I)
       if (FNames[I] == Name) return FValues[I];
-    throw Exception("no property " + Name);
+    throw QnHost::Exception("no property " + Name);
   }
 
-  void DefineProperties(TFiler* Filer) override {
-    TPersistent::DefineProperties(Filer);
+  void DefineProperties(QnHost::TFiler* Filer) override {
+    QnHost::TPersistent::DefineProperties(Filer);
     for (std::size_t I = 0; I < FNames.size(); ++I)
-      Filer->DefineProperty(FNames[I], TReaderProc(&FValues[I], &ReadSlot),
-                            TWriterProc(&FValues[I], &WriteSlot), FValues[I].has_value());
+      Filer->DefineProperty(FNames[I], QnHost::TReaderProc(&FValues[I], &ReadSlot),
+                            QnHost::TWriterProc(&FValues[I], &WriteSlot), FValues[I].has_value());
   }
 
 private:
-  static void ReadSlot(void* Slot, TReader* Reader) {
+  static void ReadSlot(void* Slot, QnHost::TReader* Reader) {
     *static_cast<std::optional<TStoredValue>*>(Slot) = ReadStoredValue(Reader);
   }
-  static void WriteSlot(void* Slot, TWriter* Writer) {
+  static void WriteSlot(void* Slot, QnHost::TWriter* Writer) {
     WriteStoredValue(Writer, **static_cast<std::optional<TStoredValue>*>(Slot));
   }
 
   std::vector<std::string> FNames;
   std::vector<std::optional<TStoredValue>> FValues;
 };
-QN_DEFINE_CLASS(TTestPin, TPersistent);
+QN_DEFINE_CLASS(TTestPin, QnHost::TPersistent);
 
 // A pin list: a published Count streamed before its defined Form and Pins.
 class TTestPinList : public TTestPin {
@@ -108,40 +108,42 @@ public:
   TTestPinList() : TTestPin({"Form", "Pins"}) {}
   int Count = 1;
 };
-inline const TPropInfo TTestPinListProps[] = {
-    Property<&TTestPinList::Count, &TTestPinList::Count>("Count", 1)};
+inline const QnHost::TPropInfo TTestPinListProps[] = {
+    QnHost::Property<&TTestPinList::Count, &TTestPinList::Count>("Count", 1)};
 QN_DEFINE_CLASS_PROPS(TTestPinList, TTestPin, TTestPinListProps);
 
-class TTestFont : public TPersistent {
+class TTestFont : public QnHost::TPersistent {
   QN_CLASS(TTestFont)
 public:
-  TIdent Charset{"DEFAULT_CHARSET"};
-  TIdent Color{"clWindowText"};
+  QnHost::TIdent Charset{"DEFAULT_CHARSET"};
+  QnHost::TIdent Color{"clWindowText"};
   int Height = -11;
   std::string Name = "Tahoma";
-  TSetValue Style;
+  QnHost::TSetValue Style;
 };
-inline const TPropInfo TTestFontProps[] = {
-    Property<&TTestFont::Charset, &TTestFont::Charset>("Charset"),
-    Property<&TTestFont::Color, &TTestFont::Color>("Color"),
-    Property<&TTestFont::Height, &TTestFont::Height>("Height"),
-    Property<&TTestFont::Name, &TTestFont::Name>("Name"),
-    Property<&TTestFont::Style, &TTestFont::Style>("Style"),
+inline const QnHost::TPropInfo TTestFontProps[] = {
+    QnHost::Property<&TTestFont::Charset, &TTestFont::Charset>("Charset"),
+    QnHost::Property<&TTestFont::Color, &TTestFont::Color>("Color"),
+    QnHost::Property<&TTestFont::Height, &TTestFont::Height>("Height"),
+    QnHost::Property<&TTestFont::Name, &TTestFont::Name>("Name"),
+    QnHost::Property<&TTestFont::Style, &TTestFont::Style>("Style"),
 };
-QN_DEFINE_CLASS_PROPS(TTestFont, TPersistent, TTestFontProps);
+QN_DEFINE_CLASS_PROPS(TTestFont, QnHost::TPersistent, TTestFontProps);
 
 // Counts itself and logs its Loaded; the base of every test component.
-class TTestComponent : public TComponent {
+class TTestComponent : public QnHost::TComponent {
   QN_CLASS(TTestComponent)
 public:
-  explicit TTestComponent(TComponent* AOwner) : TComponent(AOwner) { ++LiveComponents; }
+  explicit TTestComponent(QnHost::TComponent* AOwner) : QnHost::TComponent(AOwner) {
+    ++LiveComponents;
+  }
   ~TTestComponent() override { --LiveComponents; }
   void Loaded() override {
     LoadedLog.push_back(Name());
-    TComponent::Loaded();
+    QnHost::TComponent::Loaded();
   }
 };
-QN_DEFINE_CLASS(TTestComponent, TComponent);
+QN_DEFINE_CLASS(TTestComponent, QnHost::TComponent);
 
 // A control: a position of its own as published Left and Top.
 class TTestControl : public TTestComponent {
@@ -162,15 +164,15 @@ public:
 private:
   std::string FCaption;
 };
-inline const TPropInfo TTestControlProps[] = {
-    Property<&TTestControl::Left, &TTestControl::Left>("Left"),
-    Property<&TTestControl::Top, &TTestControl::Top>("Top"),
-    Property<&TTestControl::Width, &TTestControl::Width>("Width"),
-    Property<&TTestControl::Height, &TTestControl::Height>("Height"),
-    Property<&TTestControl::Caption, &TTestControl::SetCaption>("Caption"),
-    Property<&TTestControl::Enabled, &TTestControl::Enabled>("Enabled", true),
-    Property<&TTestControl::Visible, &TTestControl::Visible>("Visible", true),
-    Property<&TTestControl::TabOrder, &TTestControl::TabOrder>("TabOrder", -1),
+inline const QnHost::TPropInfo TTestControlProps[] = {
+    QnHost::Property<&TTestControl::Left, &TTestControl::Left>("Left"),
+    QnHost::Property<&TTestControl::Top, &TTestControl::Top>("Top"),
+    QnHost::Property<&TTestControl::Width, &TTestControl::Width>("Width"),
+    QnHost::Property<&TTestControl::Height, &TTestControl::Height>("Height"),
+    QnHost::Property<&TTestControl::Caption, &TTestControl::SetCaption>("Caption"),
+    QnHost::Property<&TTestControl::Enabled, &TTestControl::Enabled>("Enabled", true),
+    QnHost::Property<&TTestControl::Visible, &TTestControl::Visible>("Visible", true),
+    QnHost::Property<&TTestControl::TabOrder, &TTestControl::TabOrder>("TabOrder", -1),
 };
 QN_DEFINE_CLASS_PROPS(TTestControl, TTestComponent, TTestControlProps);
 
@@ -179,11 +181,11 @@ template <int Count> class TPinOwner {
 public:
   TPinOwner() {
     for (TTestPin*& Pin : Pins)
-      Pin = New<TTestPin>();
+      Pin = QnHost::New<TTestPin>();
   }
   ~TPinOwner() {
     for (TTestPin* Pin : Pins)
-      Free(Pin);
+      QnHost::Free(Pin);
   }
   TTestPin* Pins[Count];
 };
@@ -198,9 +200,9 @@ public:
 private:
   TPinOwner<2> FPins;
 };
-inline const TPropInfo TTestLabelProps[] = {
-    Property<&TTestLabel::InputPin>("InputPin"),
-    Property<&TTestLabel::EnableInputPin>("EnableInputPin"),
+inline const QnHost::TPropInfo TTestLabelProps[] = {
+    QnHost::Property<&TTestLabel::InputPin>("InputPin"),
+    QnHost::Property<&TTestLabel::EnableInputPin>("EnableInputPin"),
 };
 QN_DEFINE_CLASS_PROPS(TTestLabel, TTestControl, TTestLabelProps);
 
@@ -215,10 +217,10 @@ public:
 private:
   TPinOwner<3> FPins;
 };
-inline const TPropInfo TTestButtonProps[] = {
-    Property<&TTestButton::OutputPin>("OutputPin"),
-    Property<&TTestButton::VisibleInputPin>("VisibleInputPin"),
-    Property<&TTestButton::EnableInputPin>("EnableInputPin"),
+inline const QnHost::TPropInfo TTestButtonProps[] = {
+    QnHost::Property<&TTestButton::OutputPin>("OutputPin"),
+    QnHost::Property<&TTestButton::VisibleInputPin>("VisibleInputPin"),
+    QnHost::Property<&TTestButton::EnableInputPin>("EnableInputPin"),
 };
 QN_DEFINE_CLASS_PROPS(TTestButton, TTestControl, TTestButtonProps);
 
@@ -231,7 +233,8 @@ public:
 private:
   TPinOwner<1> FPins;
 };
-inline const TPropInfo TTestCheckBoxProps[] = {Property<&TTestCheckBox::StatePin>("StatePin")};
+inline const QnHost::TPropInfo TTestCheckBoxProps[] = {
+    QnHost::Property<&TTestCheckBox::StatePin>("StatePin")};
 QN_DEFINE_CLASS_PROPS(TTestCheckBox, TTestControl, TTestCheckBoxProps);
 
 // A non-visual component: its design position is stored as defined properties.
@@ -239,17 +242,17 @@ class TTestAdd : public TTestComponent {
   QN_CLASS(TTestAdd)
 public:
   using TTestComponent::TTestComponent;
-  ~TTestAdd() override { Free(FInputPins); }
+  ~TTestAdd() override { QnHost::Free(FInputPins); }
   TTestPin* OutputPin() const { return FPins.Pins[0]; }
   TTestPinList* InputPins() const { return FInputPins; }
 
 private:
   TPinOwner<1> FPins;
-  TTestPinList* FInputPins = New<TTestPinList>();
+  TTestPinList* FInputPins = QnHost::New<TTestPinList>();
 };
-inline const TPropInfo TTestAddProps[] = {
-    Property<&TTestAdd::OutputPin>("OutputPin"),
-    Property<&TTestAdd::InputPins>("InputPins"),
+inline const QnHost::TPropInfo TTestAddProps[] = {
+    QnHost::Property<&TTestAdd::OutputPin>("OutputPin"),
+    QnHost::Property<&TTestAdd::InputPins>("InputPins"),
 };
 QN_DEFINE_CLASS_PROPS(TTestAdd, TTestComponent, TTestAddProps);
 
@@ -259,13 +262,13 @@ class TTestForm : public TTestComponent {
   QN_CLASS(TTestForm)
 public:
   TTestForm() : TTestComponent(nullptr) {}
-  ~TTestForm() override { Free(FFont); }
+  ~TTestForm() override { QnHost::Free(FFont); }
   TTestFont* Font() const { return FFont; }
 
   int Left = 0, Top = 0;
   std::string Caption;
   int ClientHeight = 0, ClientWidth = 0;
-  TIdent Color{"clBtnFace"};
+  QnHost::TIdent Color{"clBtnFace"};
   bool OldCreateOrder = false;
   int PixelsPerInch = 96;
   int TextHeight = 13;
@@ -286,48 +289,48 @@ public:
   TTestCheckBox* QnDemoCheckBox4 = nullptr;
 
 private:
-  TTestFont* FFont = New<TTestFont>();
+  TTestFont* FFont = QnHost::New<TTestFont>();
 };
-inline const TPropInfo TTestFormProps[] = {
-    ComponentField<&TTestForm::QnDemoButton1>("QnDemoButton1"),
-    ComponentField<&TTestForm::QnDemoLabel1>("QnDemoLabel1"),
-    ComponentField<&TTestForm::QnDemoLabel2>("QnDemoLabel2"),
-    ComponentField<&TTestForm::QnDemoLabel3>("QnDemoLabel3"),
-    ComponentField<&TTestForm::QnDemoAdd1>("QnDemoAdd1"),
-    ComponentField<&TTestForm::QnDemoButton2>("QnDemoButton2"),
-    ComponentField<&TTestForm::QnDemoButton3>("QnDemoButton3"),
-    ComponentField<&TTestForm::QnDemoLabel4>("QnDemoLabel4"),
-    ComponentField<&TTestForm::QnDemoCheckBox1>("QnDemoCheckBox1"),
-    ComponentField<&TTestForm::QnDemoCheckBox2>("QnDemoCheckBox2"),
-    ComponentField<&TTestForm::QnDemoCheckBox3>("QnDemoCheckBox3"),
-    ComponentField<&TTestForm::QnDemoCheckBox4>("QnDemoCheckBox4"),
-    Property<&TTestForm::Left, &TTestForm::Left>("Left"),
-    Property<&TTestForm::Top, &TTestForm::Top>("Top"),
-    Property<&TTestForm::Caption, &TTestForm::Caption>("Caption"),
-    Property<&TTestForm::ClientHeight, &TTestForm::ClientHeight>("ClientHeight"),
-    Property<&TTestForm::ClientWidth, &TTestForm::ClientWidth>("ClientWidth"),
-    Property<&TTestForm::Color, &TTestForm::Color>("Color"),
-    Property<&TTestForm::Font>("Font"),
-    Property<&TTestForm::OldCreateOrder, &TTestForm::OldCreateOrder>("OldCreateOrder"),
-    Property<&TTestForm::PixelsPerInch, &TTestForm::PixelsPerInch>("PixelsPerInch"),
-    Property<&TTestForm::TextHeight, &TTestForm::TextHeight>("TextHeight"),
-    Property<&TTestForm::Scale, &TTestForm::Scale>("Scale", 1.0),
-    Property<&TTestForm::ActiveControl, &TTestForm::ActiveControl>("ActiveControl"),
+inline const QnHost::TPropInfo TTestFormProps[] = {
+    QnHost::ComponentField<&TTestForm::QnDemoButton1>("QnDemoButton1"),
+    QnHost::ComponentField<&TTestForm::QnDemoLabel1>("QnDemoLabel1"),
+    QnHost::ComponentField<&TTestForm::QnDemoLabel2>("QnDemoLabel2"),
+    QnHost::ComponentField<&TTestForm::QnDemoLabel3>("QnDemoLabel3"),
+    QnHost::ComponentField<&TTestForm::QnDemoAdd1>("QnDemoAdd1"),
+    QnHost::ComponentField<&TTestForm::QnDemoButton2>("QnDemoButton2"),
+    QnHost::ComponentField<&TTestForm::QnDemoButton3>("QnDemoButton3"),
+    QnHost::ComponentField<&TTestForm::QnDemoLabel4>("QnDemoLabel4"),
+    QnHost::ComponentField<&TTestForm::QnDemoCheckBox1>("QnDemoCheckBox1"),
+    QnHost::ComponentField<&TTestForm::QnDemoCheckBox2>("QnDemoCheckBox2"),
+    QnHost::ComponentField<&TTestForm::QnDemoCheckBox3>("QnDemoCheckBox3"),
+    QnHost::ComponentField<&TTestForm::QnDemoCheckBox4>("QnDemoCheckBox4"),
+    QnHost::Property<&TTestForm::Left, &TTestForm::Left>("Left"),
+    QnHost::Property<&TTestForm::Top, &TTestForm::Top>("Top"),
+    QnHost::Property<&TTestForm::Caption, &TTestForm::Caption>("Caption"),
+    QnHost::Property<&TTestForm::ClientHeight, &TTestForm::ClientHeight>("ClientHeight"),
+    QnHost::Property<&TTestForm::ClientWidth, &TTestForm::ClientWidth>("ClientWidth"),
+    QnHost::Property<&TTestForm::Color, &TTestForm::Color>("Color"),
+    QnHost::Property<&TTestForm::Font>("Font"),
+    QnHost::Property<&TTestForm::OldCreateOrder, &TTestForm::OldCreateOrder>("OldCreateOrder"),
+    QnHost::Property<&TTestForm::PixelsPerInch, &TTestForm::PixelsPerInch>("PixelsPerInch"),
+    QnHost::Property<&TTestForm::TextHeight, &TTestForm::TextHeight>("TextHeight"),
+    QnHost::Property<&TTestForm::Scale, &TTestForm::Scale>("Scale", 1.0),
+    QnHost::Property<&TTestForm::ActiveControl, &TTestForm::ActiveControl>("ActiveControl"),
 };
 QN_DEFINE_CLASS_PROPS(TTestForm, TTestComponent, TTestFormProps);
 
 inline void RegisterTestClasses() {
-  RegisterClasses<TTestLabel, TTestButton, TTestCheckBox, TTestAdd>();
+  QnHost::RegisterClasses<TTestLabel, TTestButton, TTestCheckBox, TTestAdd>();
 }
 
-inline std::string WriteText(TComponent* Root) {
-  TWriter Writer;
+inline std::string WriteText(QnHost::TComponent* Root) {
+  QnHost::TWriter Writer;
   Writer.WriteRootComponent(Root);
   return Writer.Text();
 }
 
-inline void ReadText(std::string_view Text, TComponent* Root) {
-  TReader Reader(Text);
+inline void ReadText(std::string_view Text, QnHost::TComponent* Root) {
+  QnHost::TReader Reader(Text);
   Reader.ReadRootComponent(Root);
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace QnHost;
+
 namespace {
 using namespace form_test;
 

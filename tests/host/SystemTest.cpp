@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+using namespace QnHost;
+
 namespace {
 
 struct IFirst : IInterface {

@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+using namespace QnHost;
+
 using namespace PinTest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 
+using namespace QnHost;
+
 using namespace PinTest;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "pins/links/internal/QnPinRegistry.h"
 
+using namespace QnHost;
+
 namespace PersistTest {
 
 using namespace PinTest;

@@ -16,19 +16,19 @@
 
 namespace PersistTest {
 
-class TPForm : public TComponent {
+class TPForm : public QnHost::TComponent {
   QN_CLASS(TPForm)
 public:
-  explicit TPForm(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  explicit TPForm(QnHost::TComponent* AOwner = nullptr) : QnHost::TComponent(AOwner) {}
 };
-QN_DEFINE_CLASS(TPForm, TComponent);
+QN_DEFINE_CLASS(TPForm, QnHost::TComponent);
 
 // An integer source, an integer sink, a float sink (an integer source reaches it through a
 // converter) and an integer state pin.
-class TPNode : public TComponent {
+class TPNode : public QnHost::TComponent {
   QN_CLASS(TPNode)
 public:
-  explicit TPNode(TComponent* AOwner);
+  explicit TPNode(QnHost::TComponent* AOwner);
   void BeforeDestruction() override;
 
   PinTest::TTestSource* OutputPin;
@@ -36,20 +36,20 @@ public:
   PinTest::TFloatSink* FloatPin;
   StateTest::TTestStatePin* StatePin;
 };
-inline const TPropInfo TPNodeProps[] = {
-    Property<&TPNode::OutputPin>("OutputPin"),
-    Property<&TPNode::InputPin>("InputPin"),
-    Property<&TPNode::FloatPin>("FloatPin"),
-    Property<&TPNode::StatePin>("StatePin"),
+inline const QnHost::TPropInfo TPNodeProps[] = {
+    QnHost::Property<&TPNode::OutputPin>("OutputPin"),
+    QnHost::Property<&TPNode::InputPin>("InputPin"),
+    QnHost::Property<&TPNode::FloatPin>("FloatPin"),
+    QnHost::Property<&TPNode::StatePin>("StatePin"),
 };
-QN_DEFINE_CLASS_PROPS(TPNode, TComponent, TPNodeProps);
+QN_DEFINE_CLASS_PROPS(TPNode, QnHost::TComponent, TPNodeProps);
 
 // Integer sinks made by its pin list owner (one to MaxInputs), and an integer output.
-class TPAdder : public TComponent {
+class TPAdder : public QnHost::TComponent {
   QN_CLASS(TPAdder)
 public:
   static constexpr int MaxInputs = 5;
-  explicit TPAdder(TComponent* AOwner);
+  explicit TPAdder(QnHost::TComponent* AOwner);
   void BeforeDestruction() override;
 
   TQnPinListOwner* InputPins = nullptr;
@@ -58,37 +58,37 @@ public:
 private:
   TQnPin* CreateInputPin(TQnPinList*);
 };
-inline const TPropInfo TPAdderProps[] = {
-    Property<&TPAdder::OutputPin>("OutputPin"),
-    Property<&TPAdder::InputPins>("InputPins"),
+inline const QnHost::TPropInfo TPAdderProps[] = {
+    QnHost::Property<&TPAdder::OutputPin>("OutputPin"),
+    QnHost::Property<&TPAdder::InputPins>("InputPins"),
 };
-QN_DEFINE_CLASS_PROPS(TPAdder, TComponent, TPAdderProps);
+QN_DEFINE_CLASS_PROPS(TPAdder, QnHost::TComponent, TPAdderProps);
 
 // A plain pin list that owns the pins a test puts into it; it starts empty.
-class TPMux : public TComponent {
+class TPMux : public QnHost::TComponent {
   QN_CLASS(TPMux)
 public:
-  explicit TPMux(TComponent* AOwner);
+  explicit TPMux(QnHost::TComponent* AOwner);
   void BeforeDestruction() override;
 
   TQnPinList* Pins = nullptr;
 };
-inline const TPropInfo TPMuxProps[] = {Property<&TPMux::Pins>("Pins")};
-QN_DEFINE_CLASS_PROPS(TPMux, TComponent, TPMuxProps);
+inline const QnHost::TPropInfo TPMuxProps[] = {QnHost::Property<&TPMux::Pins>("Pins")};
+QN_DEFINE_CLASS_PROPS(TPMux, QnHost::TComponent, TPMuxProps);
 
 inline void RegisterPersistClasses() {
-  RegisterClasses<TPForm, TPNode, TPAdder, TPMux>();
+  QnHost::RegisterClasses<TPForm, TPNode, TPAdder, TPMux>();
 }
 
 // The form as stored text.
-std::string FormText(TComponent* Root);
+std::string FormText(QnHost::TComponent* Root);
 // Reads stored text into a new root (named by the text), which the caller frees.
 TPForm* LoadForm(std::string_view Text);
 // Reads stored text into a new root that is named AName before it is read.
 TPForm* LoadFormAs(std::string_view Text, const std::string& AName);
 
-template <class T = TPNode> T* Part(TComponent* Root, std::string_view Name) {
-  return ObjectAs<T>(Root->FindComponent(Name));
+template <class T = TPNode> T* Part(QnHost::TComponent* Root, std::string_view Name) {
+  return QnHost::ObjectAs<T>(Root->FindComponent(Name));
 }
 
 // The number of placeholders waiting, of pins alive, and of state links of running forms.

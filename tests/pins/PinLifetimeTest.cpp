@@ -10,6 +10,8 @@
 #include <map>
 #include <thread>
 
+using namespace QnHost;
+
 using namespace PinTest;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 using namespace PinTest;
 using namespace StateTest;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 using namespace PersistTest;
 
 namespace {

@@ -1,5 +1,7 @@
 #include "PinTestTypes.h"
 
+using namespace QnHost;
+
 namespace PinTest {
 
 namespace {

@@ -20,16 +20,16 @@ struct ITestStream : IQnStream {
                                   TQnNotifyState State) = 0;
 };
 struct IIntStream : ITestStream {
-  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0001}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0001}");
 };
 struct IFloatStream : ITestStream {
-  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0002-4C3E-9D5B-2A71C0DE0002}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{5A0F6B10-0002-4C3E-9D5B-2A71C0DE0002}");
 };
 struct IRealStream : ITestStream {
-  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0003-4C3E-9D5B-2A71C0DE0003}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{5A0F6B10-0003-4C3E-9D5B-2A71C0DE0003}");
 };
 struct IDoubleStream : ITestStream {
-  static constexpr TGUID IID = MakeGUID("{5A0F6B10-0004-4C3E-9D5B-2A71C0DE0004}");
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{5A0F6B10-0004-4C3E-9D5B-2A71C0DE0004}");
 };
 
 class TValueOperation : public TQnNotifyOperation {
@@ -50,7 +50,7 @@ TQnNotifyResult DeliverTo(IQnStream* Handler, PDataTypeID DataTypeID, IQnNotifyO
 class TTestSource : public TQnSourcePin {
   QN_CLASS(TTestSource)
 public:
-  TTestSource(TComponent* AOwner, std::initializer_list<TGUID> Types,
+  TTestSource(QnHost::TComponent* AOwner, std::initializer_list<QnHost::TGUID> Types,
               IQnLock* AOwnerLock = nullptr);
   // Stores the value and sends it.
   TQnNotifyResult Send(double AValue);
@@ -77,7 +77,7 @@ public:
   int Received = 0;
   double LastValue = 0;
   TQnNotifyState LastState = 0;
-  TGUID LastType;
+  QnHost::TGUID LastType;
   // What each delivery answers.
   TQnNotifyResult Reply = 0;
   // Appended to on every delivery, when set: the order in which sinks are served.
@@ -87,9 +87,10 @@ public:
 QN_DEFINE_CLASS(TTestSink, TQnSinkPin);
 
 // A recording sink that takes the listed stream interfaces.
-template <class... TStreams> class TStreamTestSink : public TImplements<TTestSink, TStreams...> {
+template <class... TStreams>
+class TStreamTestSink : public QnHost::TImplements<TTestSink, TStreams...> {
 public:
-  using TImplements<TTestSink, TStreams...>::TImplements;
+  using QnHost::TImplements<TTestSink, TStreams...>::TImplements;
   TQnNotifyResult Receive(PDataTypeID ID, IQnNotifyOperation* Op, TQnNotifyState S) override {
     return this->Record(ID, Op, S);
   }
@@ -134,9 +135,9 @@ QN_DEFINE_CLASS(TDoubleSink, TTestSink);
 class TTestConverter : public TQnFormatConverter {
   QN_CLASS(TTestConverter)
 protected:
-  template <class TInput> void MakePins(const TGUID& OutputType) {
-    auto* Output = New<TTestSource>(this, std::initializer_list<TGUID>{OutputType});
-    auto* Input = New<TInput>(this);
+  template <class TInput> void MakePins(const QnHost::TGUID& OutputType) {
+    auto* Output = QnHost::New<TTestSource>(this, std::initializer_list<QnHost::TGUID>{OutputType});
+    auto* Input = QnHost::New<TInput>(this);
     Input->OnReceive = [Output](TTestSink*, double Value, TQnNotifyState) { Output->Send(Value); };
     SetPins(Input, Output);
   }
@@ -173,47 +174,48 @@ public:
 };
 
 // The host's application object and a form, known to the framework by their class names.
-class TTestApplication : public TComponent {
+class TTestApplication : public QnHost::TComponent {
   QN_CLASS(TTestApplication)
 public:
-  TTestApplication() : TComponent(nullptr) {}
+  TTestApplication() : QnHost::TComponent(nullptr) {}
 };
-inline const TClassInfo TTestApplication::ClassInfo =
-    MakeClassInfo<TTestApplication>("TApplication", &TComponent::ClassInfo);
+inline const QnHost::TClassInfo TTestApplication::ClassInfo =
+    QnHost::MakeClassInfo<TTestApplication>("TApplication", &QnHost::TComponent::ClassInfo);
 
-class TTestForm : public TComponent {
+class TTestForm : public QnHost::TComponent {
   QN_CLASS(TTestForm)
 public:
-  explicit TTestForm(TComponent* AOwner, const std::string& AName);
+  explicit TTestForm(QnHost::TComponent* AOwner, const std::string& AName);
 };
-inline const TClassInfo TTestForm::ClassInfo =
-    MakeClassInfo<TTestForm>("TForm", &TComponent::ClassInfo);
+inline const QnHost::TClassInfo TTestForm::ClassInfo =
+    QnHost::MakeClassInfo<TTestForm>("TForm", &QnHost::TComponent::ClassInfo);
 
 // Holds pins beside a persistent object that holds one more.
-class TTestPinHolder : public TPersistent {
+class TTestPinHolder : public QnHost::TPersistent {
   QN_CLASS(TTestPinHolder)
 public:
   TQnPin* Pin = nullptr;
 };
-inline const TPropInfo TTestPinHolderProps[] = {Property<&TTestPinHolder::Pin>("Pin")};
-QN_DEFINE_CLASS_PROPS(TTestPinHolder, TPersistent, TTestPinHolderProps);
+inline const QnHost::TPropInfo TTestPinHolderProps[] = {
+    QnHost::Property<&TTestPinHolder::Pin>("Pin")};
+QN_DEFINE_CLASS_PROPS(TTestPinHolder, QnHost::TPersistent, TTestPinHolderProps);
 
 // A component with an integer output, an integer input and a nested holder of one more pin.
-class TTestComponent : public TComponent {
+class TTestComponent : public QnHost::TComponent {
   QN_CLASS(TTestComponent)
 public:
-  TTestComponent(TComponent* AOwner, const std::string& AName);
+  TTestComponent(QnHost::TComponent* AOwner, const std::string& AName);
   void BeforeDestruction() override;
 
   TTestSource* OutputPin;
   TIntSink* InputPin;
   TTestPinHolder* Holder;
 };
-inline const TPropInfo TTestComponentProps[] = {
-    Property<&TTestComponent::OutputPin>("OutputPin"),
-    Property<&TTestComponent::InputPin>("InputPin"),
-    Property<&TTestComponent::Holder>("Holder"),
+inline const QnHost::TPropInfo TTestComponentProps[] = {
+    QnHost::Property<&TTestComponent::OutputPin>("OutputPin"),
+    QnHost::Property<&TTestComponent::InputPin>("InputPin"),
+    QnHost::Property<&TTestComponent::Holder>("Holder"),
 };
-QN_DEFINE_CLASS_PROPS(TTestComponent, TComponent, TTestComponentProps);
+QN_DEFINE_CLASS_PROPS(TTestComponent, QnHost::TComponent, TTestComponentProps);
 
 } // namespace PinTest

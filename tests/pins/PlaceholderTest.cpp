@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 using namespace PersistTest;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <future>
 #include <thread>
 
+using namespace QnHost;
+
 using namespace PinTest;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace QnHost;
+
 using namespace PinTest;
 using namespace StateTest;
 

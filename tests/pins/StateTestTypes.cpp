@@ -1,5 +1,7 @@
 #include "StateTestTypes.h"
 
+using namespace QnHost;
+
 namespace StateTest {
 
 TTestStatePin::TTestStatePin(TComponent* AOwner, double AValue)

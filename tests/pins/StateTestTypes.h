@@ -18,10 +18,10 @@ namespace StateTest {
 
 // Keeps the value it last set or received; on a new link it sends its current value instead of
 // the operation it is given, as every sending pin does.
-class TTestStatePin : public TImplements<TQnStatePin, PinTest::IIntStream> {
+class TTestStatePin : public QnHost::TImplements<TQnStatePin, PinTest::IIntStream> {
   QN_CLASS(TTestStatePin)
 public:
-  explicit TTestStatePin(TComponent* AOwner, double AValue = 0);
+  explicit TTestStatePin(QnHost::TComponent* AOwner, double AValue = 0);
   // Stores the value and sends it to the other members of the link.
   void SetValue(double AValue);
   TQnNotifyResult Receive(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
@@ -37,7 +37,7 @@ private:
 QN_DEFINE_CLASS(TTestStatePin, TQnStatePin);
 
 // Counts what it receives; safe to deliver to from several threads at once.
-class TCountingSink : public TImplements<TQnSinkPin, PinTest::IIntStream> {
+class TCountingSink : public QnHost::TImplements<TQnSinkPin, PinTest::IIntStream> {
   QN_CLASS(TCountingSink)
 public:
   using TImplements::TImplements;
@@ -50,8 +50,8 @@ public:
 QN_DEFINE_CLASS(TCountingSink, TQnSinkPin);
 
 // A sink of the three test types A (int), B (float) and C (real).
-class TIntFloatRealSink : public TImplements<PinTest::TTestSink, PinTest::IIntStream,
-                                             PinTest::IFloatStream, PinTest::IRealStream> {
+class TIntFloatRealSink : public QnHost::TImplements<PinTest::TTestSink, PinTest::IIntStream,
+                                                     PinTest::IFloatStream, PinTest::IRealStream> {
   QN_CLASS(TIntFloatRealSink)
 public:
   using TImplements::TImplements;
@@ -62,8 +62,8 @@ public:
 QN_DEFINE_CLASS(TIntFloatRealSink, PinTest::TTestSink);
 
 // A source of the given types that also takes A, B and C back up stream.
-class TTwoWaySource : public TImplements<PinTest::TTestSource, PinTest::IIntStream,
-                                         PinTest::IFloatStream, PinTest::IRealStream> {
+class TTwoWaySource : public QnHost::TImplements<PinTest::TTestSource, PinTest::IIntStream,
+                                                 PinTest::IFloatStream, PinTest::IRealStream> {
   QN_CLASS(TTwoWaySource)
 public:
   using TImplements::TImplements;
@@ -73,49 +73,49 @@ QN_DEFINE_CLASS(TTwoWaySource, PinTest::TTestSource);
 
 // A component that passes data through: its output offers A, B and C, narrowed to the types
 // that can travel from its input's source to its output's sinks, and back.
-class TPassThrough : public TComponent {
+class TPassThrough : public QnHost::TComponent {
   QN_CLASS(TPassThrough)
 public:
-  explicit TPassThrough(TComponent* AOwner);
+  explicit TPassThrough(QnHost::TComponent* AOwner);
   void BeforeDestruction() override;
 
   TIntFloatRealSink* Input;
   TTwoWaySource* Output;
 };
-QN_DEFINE_CLASS(TPassThrough, TComponent);
+QN_DEFINE_CLASS(TPassThrough, QnHost::TComponent);
 
 // A component that publishes one state pin as StatePin.
-class TStateComponent : public TComponent {
+class TStateComponent : public QnHost::TComponent {
   QN_CLASS(TStateComponent)
 public:
-  TStateComponent(TComponent* AOwner, const std::string& AName);
+  TStateComponent(QnHost::TComponent* AOwner, const std::string& AName);
   void BeforeDestruction() override;
 
   TTestStatePin* StatePin;
 };
-inline const TPropInfo TStateComponentProps[] = {
-    Property<&TStateComponent::StatePin>("StatePin"),
+inline const QnHost::TPropInfo TStateComponentProps[] = {
+    QnHost::Property<&TStateComponent::StatePin>("StatePin"),
 };
-QN_DEFINE_CLASS_PROPS(TStateComponent, TComponent, TStateComponentProps);
+QN_DEFINE_CLASS_PROPS(TStateComponent, QnHost::TComponent, TStateComponentProps);
 
 // A component that publishes a pin list as InputPins; it frees the list, and the list frees its
 // pins when it owns them.
-class TListComponent : public TComponent {
+class TListComponent : public QnHost::TComponent {
   QN_CLASS(TListComponent)
 public:
-  TListComponent(TComponent* AOwner, const std::string& AName, bool IsPinsOwner);
+  TListComponent(QnHost::TComponent* AOwner, const std::string& AName, bool IsPinsOwner);
   void BeforeDestruction() override;
 
   TQnPinList* InputPins = nullptr;
 };
-inline const TPropInfo TListComponentProps[] = {
-    Property<&TListComponent::InputPins>("InputPins"),
+inline const QnHost::TPropInfo TListComponentProps[] = {
+    QnHost::Property<&TListComponent::InputPins>("InputPins"),
 };
-QN_DEFINE_CLASS_PROPS(TListComponent, TComponent, TListComponentProps);
+QN_DEFINE_CLASS_PROPS(TListComponent, QnHost::TComponent, TListComponentProps);
 
 // Records the observer events about pin lists and state links while it is registered, as text
 // ("PinListItemAdded 2"); pins and lists are named by the test.
-class TEventRecorder : public TImplements<TObject, IQnPinObserver> {
+class TEventRecorder : public QnHost::TImplements<QnHost::TObject, IQnPinObserver> {
 public:
   TEventRecorder();
   ~TEventRecorder() override;

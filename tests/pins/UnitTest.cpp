@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 // Stand-ins for the pin classes: the observer interface only passes their addresses on.

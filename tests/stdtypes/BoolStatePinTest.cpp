@@ -6,6 +6,8 @@
 
 #include <array>
 
+using namespace QnHost;
+
 namespace {
 
 // Stands for a check box: it shows every value its state pin receives, and a change of what it

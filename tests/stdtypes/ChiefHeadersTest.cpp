@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 // The example of pins/QnPins.h, as it stands there.

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace QnHost;
+
 namespace {
 
 constexpr int32_t TwoTo24 = 1 << 24;

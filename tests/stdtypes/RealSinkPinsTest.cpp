@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+using namespace QnHost;
+
 namespace {
 
 constexpr int64_t TwoTo53 = INT64_C(1) << 53;

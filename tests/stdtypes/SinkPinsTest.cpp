@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 
 // Operations that none of the single-type sinks takes: no value, or a value of another class.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace QnHost;
+
 namespace {
 
 using TIntegerProbe = TProbeSinkPin<IQnIntegerStream>;

@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+using namespace QnHost;
+
 namespace {
 
 TEST(StdRegistrations, StreamTypeTableHoldsTheNamedTypesThenTheDataStream) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct TDelivery {
-  TGUID DataTypeID;
-  TIntfRef<IQnNotifyOperation> Operation;
+  QnHost::TGUID DataTypeID;
+  QnHost::TIntfRef<IQnNotifyOperation> Operation;
   TQnNotifyState State;
 
   template <class TOperation> TOperation* As() const {
@@ -22,13 +22,14 @@ struct TDelivery {
 };
 
 // Accepts exactly the data types of TStreams and keeps every operation it receives.
-template <class... TStreams> class TProbeSinkPin : public TImplements<TQnSinkPin, TStreams...> {
+template <class... TStreams>
+class TProbeSinkPin : public QnHost::TImplements<TQnSinkPin, TStreams...> {
 public:
-  TProbeSinkPin() : TImplements<TQnSinkPin, TStreams...>(nullptr) {}
+  TProbeSinkPin() : QnHost::TImplements<TQnSinkPin, TStreams...>(nullptr) {}
 
   TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState State) override {
-    Deliveries.push_back({*DataTypeID, TIntfRef<IQnNotifyOperation>(Operation), State});
+    Deliveries.push_back({*DataTypeID, QnHost::TIntfRef<IQnNotifyOperation>(Operation), State});
     return Result;
   }
 
@@ -43,9 +44,9 @@ inline IQnStream* StreamOf(TQnBasicPin* Pin) {
 
 // Hands Operation to the pin the way a submit function does: through the pin's stream TStream.
 template <class TStream> void DeliverTo(TQnBasicPin* Pin, IQnNotifyOperation* Operation) {
-  TIntfRef<TStream> Stream = Supports<TStream>(StreamOf(Pin));
+  QnHost::TIntfRef<TStream> Stream = QnHost::Supports<TStream>(StreamOf(Pin));
   ASSERT_TRUE(Stream) << Pin->ClassName();
-  const TGUID ID = TStream::IID;
+  const QnHost::TGUID ID = TStream::IID;
   EXPECT_EQ(Stream->DispatchData(&ID, Operation, nsLastIteration), 0);
 }
 
@@ -63,9 +64,9 @@ template <class TValue> struct TChangeLog {
 
 // Pins and other objects made by New, freed at the end of the scope that holds them.
 struct TFreeObject {
-  void operator()(TObject* Object) const { Free(Object); }
+  void operator()(QnHost::TObject* Object) const { QnHost::Free(Object); }
 };
 template <class T> using TOwned = std::unique_ptr<T, TFreeObject>;
 template <class T, class... TArgs> TOwned<T> Make(TArgs&&... Args) {
-  return TOwned<T>(New<T>(std::forward<TArgs>(Args)...));
+  return TOwned<T>(QnHost::New<T>(std::forward<TArgs>(Args)...));
 }

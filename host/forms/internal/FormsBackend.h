@@ -2,6 +2,8 @@
 // installs one; without one the forms run headless and TApplication::Run returns at once.
 #pragma once
 
+namespace QnHost {
+
 class TForm;
 
 class TFormsBackend {
@@ -21,3 +23,5 @@ protected:
 // Installs the backend (null removes it); forms shown afterwards get their windows from it.
 void SetFormsBackend(TFormsBackend* Backend);
 TFormsBackend* FormsBackend();
+
+} // namespace QnHost

@@ -10,6 +10,8 @@
 
 class QAbstractButton;
 
+namespace QnHost {
+
 // Registers the Tahoma faces that Debian's fonts-wine ships, with Tahoma's metrics, when the
 // system has no Tahoma of its own; forms are commonly designed with it.
 void RegisterFallbackFaces();
@@ -25,3 +27,5 @@ QColor ToQColor(const TIdent& Color);
 // the room that the style leaves for text (the Contents element); a caption that fits keeps the
 // font it inherits.
 void FitCaption(QAbstractButton* Button, QStyle::SubElement Contents);
+
+} // namespace QnHost

@@ -4,9 +4,13 @@
 
 #include <QProxyStyle>
 
+namespace QnHost {
+
 class TQtCompactStyle : public QProxyStyle {
 public:
   TQtCompactStyle();
   int pixelMetric(PixelMetric Metric, const QStyleOption* Option = nullptr,
                   const QWidget* Widget = nullptr) const override;
 };
+
+} // namespace QnHost

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace QnHost {
+
 // The peer of a control shown on a form's window, or null for a control that has no widget.
 std::unique_ptr<TQtControlPeer> MakeControlPeer(TControl* Control, TQtPeerContainer* Form,
                                                 QWidget* Window);
+
+} // namespace QnHost

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace QnHost {
+
 class TForm;
 
 class TQtFormPeer : public TQtControlPeer, public TQtPeerContainer {
@@ -38,3 +40,5 @@ private:
   TRelease FRelease;
   std::vector<std::unique_ptr<TQtControlPeer>> FChildren;
 };
+
+} // namespace QnHost

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace QnHost {
+
 class TQtControlPeer;
 
 // What a control's peer asks of the peer of the form that shows the control.
@@ -58,3 +60,5 @@ private:
   TQtPeerContainer* FForm;
   QMetaObject::Connection FConnection;
 };
+
+} // namespace QnHost

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace QnHost {
+
 template <class TAction> class TScopeExit {
 public:
   explicit TScopeExit(TAction AAction) : FAction(std::move(AAction)) {}
@@ -15,3 +17,5 @@ public:
 private:
   TAction FAction;
 };
+
+} // namespace QnHost

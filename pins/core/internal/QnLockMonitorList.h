@@ -8,7 +8,7 @@
 class TQnCriticalSection;
 
 // Guarded by QnMonitorSection().
-class TQnLockMonitorList : public TList<TIntfRef<IQnLockMonitor>> {};
+class TQnLockMonitorList : public QnHost::TList<QnHost::TIntfRef<IQnLockMonitor>> {};
 
 // The monitor section and the monitor list: made by the framework's start, freed by its end (the
 // list first, under the section, so that an event being sent finishes), null outside that span.

@@ -16,11 +16,11 @@ public:
   void Add(IQnPinObserver* AObserver);
   void Remove(IQnPinObserver* AObserver);
   int Count() const { return FCount.load(std::memory_order_acquire); }
-  TIntfRef<IQnPinObserver> Get(int Index) const;
+  QnHost::TIntfRef<IQnPinObserver> Get(int Index) const;
 
 private:
   mutable std::mutex FSection;
-  TList<TIntfRef<IQnPinObserver>> FItems; // guarded by FSection
+  QnHost::TList<QnHost::TIntfRef<IQnPinObserver>> FItems; // guarded by FSection
   std::atomic<int> FCount{0}; // mirrors FItems.Count(), so that an empty list costs no section
 };
 

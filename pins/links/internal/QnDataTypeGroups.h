@@ -36,7 +36,7 @@ public:
   // A list walk for Requester, narrowing Types in place.
   TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, TQnPinStreamType* Types);
   // A check walk of DataTypeID for the pin whose check was asked.
-  TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, const TGUID& DataTypeID);
+  TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, const QnHost::TGUID& DataTypeID);
 
   // The walk from the pin it was asked at, once that pin's own types are in the list. A check
   // answers 0 when the type can travel, else the first non-zero code met; a list walk 0.
@@ -71,7 +71,7 @@ private:
   TKind FKind;
   TQnBasicPin* FRequester;
   TQnPinStreamType* FTypes = nullptr;
-  TGUID FDataTypeID;
+  QnHost::TGUID FDataTypeID;
   bool FOrdered = false;
 };
 
@@ -79,7 +79,7 @@ private:
 // just made is negotiated again, and its sink receives its source's current value once more.
 class TQnDataTypeRenegotiation {
 public:
-  explicit TQnDataTypeRenegotiation(const TGUID& ChangedID) : FChangedID(ChangedID) {}
+  explicit TQnDataTypeRenegotiation(const QnHost::TGUID& ChangedID) : FChangedID(ChangedID) {}
 
   void Renegotiate(TQnSinkPin* K) { Renegotiate(K, nullptr); }
 
@@ -91,5 +91,5 @@ private:
   void ReSink(TQnSinkPin* K, const TQnGroupPath* Outer);
   static TQnBasicPin* ConnectionSourceOf(TQnSinkPin* K);
 
-  TGUID FChangedID;
+  QnHost::TGUID FChangedID;
 };

@@ -16,7 +16,7 @@
 struct TQnFanOutEntry {
   TQnBasicPin* Receiver;
   TQnSubmit SubmitFunction;
-  TGUID ConnectedID;
+  QnHost::TGUID ConnectedID;
   // The records that this receiver serves, in Records.
   int32_t FirstRecord;
   int32_t RecordCount;
@@ -53,7 +53,7 @@ private:
 
   std::vector<TQnFanOutEntry> FEntries;
   std::vector<PQnPinEntry> FRecords;
-  TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
+  QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
   TQnDestroyLock* FSender;
   const uint32_t FVersion;
   // Readers settled from the slot's word, less those that gave the table back, plus Published

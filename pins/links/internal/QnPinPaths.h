@@ -13,14 +13,14 @@ std::string WithoutRootPart(const std::string& AName);
 
 // The component whose name begins every pin path: a component without owner, one owned by the
 // application object, or a form is its own root; any other has its owner's root. Null for null.
-TComponent* RootComponent(TComponent* AComponent);
+QnHost::TComponent* RootComponent(QnHost::TComponent* AComponent);
 
 // Whether the object's class or one of its ancestor classes has the name.
-bool IsClassNamed(const TObject* AObject, std::string_view AClassName);
+bool IsClassNamed(const QnHost::TObject* AObject, std::string_view AClassName);
 
 // The dot-separated path of published class-typed properties under which AOwner holds ATarget,
 // nested persistent objects included; inside a pin list a pin is named by the list's item name,
 // and only pins of the class AClassFilter count there. Empty when nothing is found, when AOwner
 // is being destroyed or when the search raises.
-std::string FindPropertyPath(TObject* AOwner, std::string_view AClassFilter,
-                             const TObject* ATarget);
+std::string FindPropertyPath(QnHost::TObject* AOwner, std::string_view AClassFilter,
+                             const QnHost::TObject* ATarget);

@@ -27,7 +27,7 @@ class TQnStateDispatcher;
 // are found by name through a hash index of their names without the root form: a pin's names are
 // indexed lazily, at the first look-up after the pin was added or its names were marked changed
 // (NameChanged). The list is guarded by the registry section, which its callers hold.
-class TQnBasicPinList : public TObject {
+class TQnBasicPinList : public QnHost::TObject {
   QN_CLASS(TQnBasicPinList)
   friend class TQnHeldPins;
   friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
@@ -57,8 +57,8 @@ public:
 
   // The first pin, in list order, whose ident name or display name matches APinName, within the
   // root ARoot (null: any root); null when none does.
-  TQnBasicPin* GetByIdentName(TComponent* ARoot, const std::string& APinName) const;
-  TQnBasicPin* GetByDisplayName(TComponent* ARoot, const std::string& APinName) const;
+  TQnBasicPin* GetByIdentName(QnHost::TComponent* ARoot, const std::string& APinName) const;
+  TQnBasicPin* GetByDisplayName(QnHost::TComponent* ARoot, const std::string& APinName) const;
 
 protected:
   // Where the list keeps what it knows of a listed pin; null when the pin is not listed.
@@ -98,7 +98,7 @@ private:
   mutable std::vector<TQnBasicPin*> FPending;
   std::unordered_map<const TQnBasicPin*, TQnIndexedPin> FEntries;
 };
-QN_DEFINE_CLASS(TQnBasicPinList, TObject);
+QN_DEFINE_CLASS(TQnBasicPinList, QnHost::TObject);
 
 // The hash under which a pin list indexes a name.
 uint32_t QnPinNameKey(std::string_view AName);
@@ -129,7 +129,7 @@ public:
 
   // The pin of that ident name (else of that display name), or a new placeholder for it; null
   // for an empty ident name.
-  TQnBasicPin* GetByNameCreate(TComponent* ARoot, TQnPinType AType,
+  TQnBasicPin* GetByNameCreate(QnHost::TComponent* ARoot, TQnPinType AType,
                                const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom);
 
@@ -164,7 +164,7 @@ void CreateQnPlaceholderList();
 void FreeQnPlaceholderList();
 
 // The state links of forms being designed and those of running forms; neither owns its links.
-using TQnStateLinkRegistry = TList<TQnStateDispatcher*>;
+using TQnStateLinkRegistry = QnHost::TList<TQnStateDispatcher*>;
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime);
 void CreateQnStateLinkRegistries();
 void FreeQnStateLinkRegistries();

@@ -9,7 +9,7 @@
 
 // Makes a placeholder of Root that stands for the pin of the stored names, as the end of a link of
 // type AType; CreatedFrom names the pin that keeps the link.
-using TQnPlaceholderFactory = TQnBasicPin* (*)(TComponent* Root, TQnPinType AType,
+using TQnPlaceholderFactory = TQnBasicPin* (*)(QnHost::TComponent* Root, TQnPinType AType,
                                                const std::string& IdentName,
                                                const std::string& DisplayName,
                                                const std::string& CreatedFrom);
@@ -17,5 +17,6 @@ using TQnPlaceholderFactory = TQnBasicPin* (*)(TComponent* Root, TQnPinType ATyp
 void SetQnPlaceholderFactory(TQnPlaceholderFactory Factory);
 
 // A new placeholder, or null when no factory is set (before the framework's start).
-TQnBasicPin* MakeQnPlaceholder(TComponent* Root, TQnPinType AType, const std::string& IdentName,
-                               const std::string& DisplayName, const std::string& CreatedFrom);
+TQnBasicPin* MakeQnPlaceholder(QnHost::TComponent* Root, TQnPinType AType,
+                               const std::string& IdentName, const std::string& DisplayName,
+                               const std::string& CreatedFrom);

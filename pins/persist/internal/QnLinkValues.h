@@ -21,26 +21,26 @@ struct TQnStoredPinRef {
 };
 
 // The ident name of a stored reference and where it was read.
-void ReadStoredIdent(TReader* Reader, TQnStoredPinRef& Ref);
+void ReadStoredIdent(QnHost::TReader* Reader, TQnStoredPinRef& Ref);
 
 // Whether the next value can be read as an identifier (True, False and nil count too).
-bool NextIsIdent(TReader* Reader);
+bool NextIsIdent(QnHost::TReader* Reader);
 
 // A sink of "SinkPins": Ident, or ( Ident [AfterIdent] ['Display'] ).
-TQnStoredPinRef ReadSinkPinRef(TReader* Reader);
+TQnStoredPinRef ReadSinkPinRef(QnHost::TReader* Reader);
 // A "SourcePin" value: Ident, ( Ident 'Display' ), or ( ( SourceRef AfterIdent ) ) where SourceRef
 // is Ident or ( Ident 'Display' ).
-TQnStoredPinRef ReadSourcePinRef(TReader* Reader);
+TQnStoredPinRef ReadSourcePinRef(QnHost::TReader* Reader);
 // A state value: 'Link', or ( 'Link' Member ... ) whose members (Ident, or a list of an identifier,
 // another optional one and up to two strings) are checked and not used. Gives the link's name.
-std::string ReadStateValue(TReader* Reader);
+std::string ReadStateValue(QnHost::TReader* Reader);
 
-void WriteSinkPinRef(TWriter* Writer, TQnBasicPin* Sink, TQnBasicPin* AfterPin);
-void WriteSourcePinRef(TWriter* Writer, TQnBasicPin* Source, TQnBasicPin* AfterPin);
+void WriteSinkPinRef(QnHost::TWriter* Writer, TQnBasicPin* Sink, TQnBasicPin* AfterPin);
+void WriteSourcePinRef(QnHost::TWriter* Writer, TQnBasicPin* Source, TQnBasicPin* AfterPin);
 // The state value of the pin's link: the long form, listing the members on other roots, when the
 // link spans roots and the pin's root has not written it yet in the save under way; else the
 // short form. The saved-form record is kept only while a root is being written.
-void WriteStateValue(TWriter* Writer, TQnBasicPin* APin);
+void WriteStateValue(QnHost::TWriter* Writer, TQnBasicPin* APin);
 
 // Raises an Exception when a pin of that path could not be named in stored text (its form or a
 // component on its way has no name), so that a form never reads a link that it cannot write.
@@ -52,8 +52,9 @@ void CheckStorablePath(const std::string& Path);
 TQnBasicPin* FindLinkedPin(TQnBasicPin* APin, TQnPinType AType, std::string IdentName,
                            std::string DisplayName);
 // The pin of that name under ARoot, or a placeholder made for it, noted as FindLinkedPin does.
-TQnBasicPin* FindOrMakePin(TComponent* ARoot, TQnPinType AType, const std::string& IdentName,
-                           const std::string& DisplayName, const std::string& CreatedFrom);
+TQnBasicPin* FindOrMakePin(QnHost::TComponent* ARoot, TQnPinType AType,
+                           const std::string& IdentName, const std::string& DisplayName,
+                           const std::string& CreatedFrom);
 // The notify-after pin of a stored reference (a sink; a placeholder when missing), or null.
 TQnBasicPin* FindAfterPin(TQnBasicPin* APin, const TQnStoredPinRef& Ref);
 

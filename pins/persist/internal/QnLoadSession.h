@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
+namespace QnHost {
 class TComponent;
+} // namespace QnHost
 class TQnBasicPin;
 class TQnPinList;
 class TQnStateDispatcher;
 class TQnUnloadedPin;
 
-class TQnLoadSession : public TReadUndoPart {
+class TQnLoadSession : public QnHost::TReadUndoPart {
 public:
   // The session of the read Reader runs, made at its first use, and the reading pin noted. Nothing
   // for a reader that reads no root (a stored value alone).
-  static void Enter(TReader* Reader, TQnBasicPin* AReadingPin = nullptr);
+  static void Enter(QnHost::TReader* Reader, TQnBasicPin* AReadingPin = nullptr);
   // Notes a pin's links before the read changes them, with those of the pins whose links change
   // with them (the other members of its state link, a sink's source); nothing outside a read, for
   // a pin the read made, or for a pin noted already.
@@ -31,7 +33,7 @@ public:
   // A placeholder entry the read put into a pin list of a component it did not make.
   static void ListEntryMade(TQnPinList* AList, TQnUnloadedPin* APlaceholder);
 
-  TQnLoadSession(TReader* AReader, TQnLoadSession* AOuter);
+  TQnLoadSession(QnHost::TReader* AReader, TQnLoadSession* AOuter);
   ~TQnLoadSession() override;
   TQnLoadSession(const TQnLoadSession&) = delete;
   TQnLoadSession& operator=(const TQnLoadSession&) = delete;
@@ -55,7 +57,7 @@ private:
 
   // The innermost session of this thread that is not restoring, or null.
   static TQnLoadSession* Active();
-  bool MadeByRead(TComponent* AComponent) const;
+  bool MadeByRead(QnHost::TComponent* AComponent) const;
   bool MadeByRead(TQnBasicPin* APin) const;
   void Note(TQnBasicPin* APin);
   void NoteLink(TQnStateDispatcher* ALink);
@@ -63,8 +65,8 @@ private:
   static bool StoresSinks(const TPinLinks& Links);
   void RestoreLinks(const TPinLinks& Links);
 
-  TReader* FReader;
-  TComponent* FRoot;
+  QnHost::TReader* FReader;
+  QnHost::TComponent* FRoot;
   TQnLoadSession* FOuter;
   bool FRestoring = false;
   std::vector<TPinLinks> FPins;

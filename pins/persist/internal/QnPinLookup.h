@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace QnHost {
 class TComponent;
 class TObject;
+} // namespace QnHost
 class TQnBasicPin;
 
 struct TQnNamedPin {
@@ -23,7 +25,7 @@ using TQnNamedPinList = std::vector<TQnNamedPin>;
 // AClassName: published pins under their property paths, nested persistent objects walked once
 // each down to 20 levels, pins of pin lists as List._PinN (AIdentNames) or List.<item name>.
 // False when the walk was cut short (too deep, or by an exception); what it found stays listed.
-bool CollectPins(TObject* AObject, std::string_view AClassName, TQnNamedPinList& AList,
+bool CollectPins(QnHost::TObject* AObject, std::string_view AClassName, TQnNamedPinList& AList,
                  bool AIdentNames);
 
 // What CollectLinkablePins accepts.
@@ -36,10 +38,10 @@ enum TQnLinkableFlag : uint8_t {
 // Adds (component name + separator + path, pin), with APrefix and the separator in front when
 // APrefix is given, for every pin of the components owned by AComponent (and those they own, in
 // turn) that APin accepts by AFlags. False when one of the walks was cut short.
-bool CollectLinkablePins(TQnNamedPinList& AList, TComponent* AComponent, TQnBasicPin* APin,
+bool CollectLinkablePins(TQnNamedPinList& AList, QnHost::TComponent* AComponent, TQnBasicPin* APin,
                          uint8_t AFlags, const std::string& APrefix, const std::string& ASeparator);
 
 // Tells the pin registry that the names of AComponent's pins (its published pins and those of
 // its pin lists) may have changed; the framework's start makes it the host's hook for renamed
 // components.
-void QnComponentRenamed(TComponent* AComponent);
+void QnComponentRenamed(QnHost::TComponent* AComponent);

@@ -15,7 +15,7 @@ class TQnUnloadedPin : public TQnBasicPin {
 public:
   // A placeholder for the pin of kind AType with the two names (root form included); it enters
   // the placeholder list. ARoot is kept only when its name is the first part of the ident name.
-  TQnUnloadedPin(TComponent* ARoot, TQnPinType AType, const std::string& APinIdentName,
+  TQnUnloadedPin(QnHost::TComponent* ARoot, TQnPinType AType, const std::string& APinIdentName,
                  const std::string& APinDisplayName, const std::string& ACreatedFrom);
 
   void AfterConstruction() override;
@@ -47,8 +47,8 @@ public:
   // Designing exactly when the root it was made for was, so that it links the pins of that root.
   bool IsDesigning() override;
   void FindStateDataType(TQnBasicPin*, TQnFormatConverter*&, TQnFormatConverterClass&, bool,
-                         TGUID& DataTypeID) override {
-    DataTypeID = GUID_NULL;
+                         QnHost::TGUID& DataTypeID) override {
+    DataTypeID = QnHost::GUID_NULL;
   }
   TQnNotifyResult NotifyState(IQnNotifyOperation*, TQnNotifyState, TQnBasicPin*) override {
     return 0;
@@ -70,7 +70,7 @@ public:
   // The recorded links in the order they were made: each linked pin with its notify-after pin.
   std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> RecordedLinks();
 
-  TComponent* Root() const { return FRoot; }
+  QnHost::TComponent* Root() const { return FRoot; }
   const std::string& CreatedFrom() const { return FCreatedFrom; }
 
 private:
@@ -79,7 +79,7 @@ private:
 
   std::string FDisplayName;
   std::string FIdentName;
-  TComponent* FRoot = nullptr;
+  QnHost::TComponent* FRoot = nullptr;
   TQnPinType FType;
   bool FDesignTime = false;
   TQnSinkPinEntryList FConnectedPins;

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+using namespace QnHost;
+
 namespace {
 template <class TControlClass>
 TControlClass* Place(TForm* Form, const char* Name, int Left, int Top, int Width, int Height) {

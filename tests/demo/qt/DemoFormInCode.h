@@ -2,7 +2,9 @@
 // with its captions and states, their pins linked in code as the stored form links them.
 #pragma once
 
+namespace QnHost {
 class TForm;
+} // namespace QnHost
 
 // A new form named Form1, not shown yet; the caller frees it.
-TForm* MakeDemoFormInCode();
+QnHost::TForm* MakeDemoFormInCode();

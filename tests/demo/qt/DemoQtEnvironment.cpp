@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 class TDemoQtEnvironment : public ::testing::Environment {
   void SetUp() override {

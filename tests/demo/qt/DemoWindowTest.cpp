@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 
+using namespace QnHost;
+
 namespace {
 
 enum class TFormSource { StoredForm, MadeInCode };

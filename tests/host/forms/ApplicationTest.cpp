@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 
+using namespace QnHost;
+
 namespace {
 
 class TForm1 : public TForm {

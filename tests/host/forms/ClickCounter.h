@@ -5,6 +5,6 @@
 
 struct TClickCounter {
   int Clicks = 0;
-  void Clicked(TObject*) { ++Clicks; }
-  TNotifyEvent Event() { return TNotifyEvent::Of<&TClickCounter::Clicked>(this); }
+  void Clicked(QnHost::TObject*) { ++Clicks; }
+  QnHost::TNotifyEvent Event() { return QnHost::TNotifyEvent::Of<&TClickCounter::Clicked>(this); }
 };

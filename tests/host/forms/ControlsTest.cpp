@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 // Stands in for a window backend's peer: records what the control tells it.

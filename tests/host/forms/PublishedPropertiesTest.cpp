@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 std::vector<std::string> Names(const TClassInfo* Class) {

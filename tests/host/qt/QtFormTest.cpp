@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 // The backend is started once for all tests, as a program starts it, and stopped when they are
