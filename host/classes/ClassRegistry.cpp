@@ -43,4 +43,9 @@ const TClassInfo* FindClass(std::string_view Name) {
   throw EClassNotFound("Class " + std::string(Name) + " not found");
 }
 
+std::vector<const TClassInfo*> RegisteredClasses() {
+  std::lock_guard Guard(RegistrySection);
+  return Registered();
+}
+
 } // namespace QnHost

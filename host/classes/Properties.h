@@ -175,6 +175,9 @@ template <auto Field> TPropInfo ComponentField(const char* Name) {
   using V = typename prop_detail::TMember<decltype(Field)>::Value;
   static_assert(std::is_member_object_pointer_v<decltype(Field)> && std::is_pointer_v<V>,
                 "a component field is a pointer member");
+  static_assert(HasOwnClassInfo<std::remove_pointer_t<V>>,
+                "the class of a component field needs its own QN_CLASS(Class) in its body and "
+                "QN_DEFINE_CLASS after it, or its components are read as its parent class");
   TPropInfo Info = Property<Field, Field>(Name);
   Info.IsField = true;
   return Info;

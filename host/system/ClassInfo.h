@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace QnHost {
 
@@ -34,6 +35,13 @@ struct TClassInfo {
     return false;
   }
 };
+
+// Whether the class declares its own metadata (QN_CLASS in its body) rather than inheriting its
+// parent's: a class without one answers its parent's name, is stored under it and reads back as
+// the parent. The class registry and component fields refuse such a class at compile time.
+template <class T>
+inline constexpr bool HasOwnClassInfo =
+    std::is_same_v<decltype(&T::ClassType), const TClassInfo* (T::*)() const>;
 
 // Declares a class's metadata inside its body; QN_DEFINE_CLASS (Object.h) or
 // QN_DEFINE_CLASS_PROPS (Properties.h) defines it in the header, right after the class: the

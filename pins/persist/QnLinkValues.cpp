@@ -98,9 +98,29 @@ std::string ReadStateValue(TReader* Reader) {
 }
 
 namespace {
+// A link is stored by the names of its pins, which begin with their form's and component's names:
+// a pin of a component (or form) without a name cannot be named.
+void CheckNamed(TQnBasicPin* APin) {
+  TComponent* Owner = APin->GetOwner();
+  if (!Owner) return;
+  TComponent* Root = RootComponent(Owner);
+  TComponent* Unnamed = Owner->Name().empty()          ? Owner
+                        : Root && Root->Name().empty() ? Root
+                                                       : nullptr;
+  if (!Unnamed) return;
+  const std::string Whose = Unnamed->Owner() && !Unnamed->Owner()->Name().empty()
+                                ? " owned by " + Unnamed->Owner()->Name()
+                                : std::string(Unnamed == Root ? " (the form)" : " without owner");
+  throw EWriteError("Cannot store a link to the pin " + APin->GetName() + " of a " +
+                    Owner->ClassName() + ": the " + Unnamed->ClassName() + Whose +
+                    " has no name. Give it a Name before saving the form.");
+}
+
 // Ident alone when the two names are the same, else ( Ident 'Display' ); with an after-pin,
 // ( Ident AfterIdent ['Display'] ).
 void WritePinNames(TWriter* Writer, TQnBasicPin* APin, TQnBasicPin* AfterPin = nullptr) {
+  CheckNamed(APin);
+  if (AfterPin) CheckNamed(AfterPin);
   const std::string Ident = APin->GetFullIdentName(true);
   const std::string Display = APin->GetFullName(true);
   if (Ident == Display && !AfterPin) {
@@ -124,6 +144,7 @@ void WriteSourcePinRef(TWriter* Writer, TQnBasicPin* Source, TQnBasicPin* AfterP
     WritePinNames(Writer, Source);
     return;
   }
+  CheckNamed(AfterPin);
   Writer->WriteListBegin();
   Writer->WriteListBegin();
   WritePinNames(Writer, Source);
