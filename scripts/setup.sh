@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-wine xvfb xauth
   libboost-dev libsigc++-3.0-dev
-  doxygen
+  doxygen graphviz
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "pins/links/QnLinkRefusal.h"
 
+#include "pins/links/QnPinDataTypes.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 
@@ -17,66 +18,15 @@ std::string NameOf(TQnBasicPin* Pin) {
   return Pin->GetFullName(true);
 }
 
-const char* KindOf(TQnBasicPin* Pin) {
-  if (IsUnloadedPin(Pin)) return "placeholder";
-  switch (Pin->GetPinType()) {
-  case ptSource:
-    return "source pin";
-  case ptSink:
-    return "sink pin";
-  case ptState:
-    return "state pin";
-  default:
-    return "pin";
-  }
-}
-
-bool Contains(const TTypes& Types, const TGUID& ID) {
-  return std::find(Types.begin(), Types.end(), ID) != Types.end();
-}
-
-std::string NamesOf(const TTypes& Types) {
-  if (Types.empty()) return "no data type";
-  std::string Text;
-  for (const TGUID& ID : Types)
-    Text += (Text.empty() ? "" : ", ") + DataTypeName(ID);
-  return Text;
-}
-
-// What the pin sends: a stream pin's types as its data type group narrows them, any other pin's
-// own types.
-TTypes OfferedTypes(TQnBasicPin* Sender) {
-  TTypes Types;
-  if (auto* Stream = ObjectAs<TQnStreamPin>(Sender)) {
-    TQnPinStreamType Collected;
-    Stream->CollectDownStreamTypes(&Collected, Stream);
-    for (int I = 0; I < Collected.Count(); ++I)
-      Types.push_back(Collected.GetID(I));
-  } else if (auto* Pin = ObjectAs<TQnPin>(Sender)) {
-    Types = Pin->OwnDataTypes();
-  }
-  return Types;
-}
-
-// The registered data types the pin accepts.
-TTypes AcceptedTypes(TQnBasicPin* Receiver) {
-  TTypes Types;
-  const TList<TQnStreamTypeEntry>& Table = StreamTypeTable();
-  for (int I = 0; I < Table.Count(); ++I)
-    if (!Contains(Types, Table[I].ID) && Receiver->AcceptsDataType(Table[I].ID))
-      Types.push_back(Table[I].ID);
-  return Types;
-}
-
 // The registered converters that start from one of the offered types.
 std::string ConvertersConsidered(const TTypes& Offered) {
   std::string Text;
   const TList<TQnTypeConverterEntry>& Table = TypeConverterTable();
   for (int I = Table.Count() - 1; I >= 0; --I)
-    if (Contains(Offered, Table[I].InputID))
+    if (std::find(Offered.begin(), Offered.end(), Table[I].InputID) != Offered.end())
       Text += (Text.empty() ? "" : ", ") + DataTypeName(Table[I].InputID) + " to " +
               DataTypeName(Table[I].OutputID) + " (" + Table[I].ConverterClass->Name + ")";
-  return Text.empty() ? "none from " + NamesOf(Offered) : Text;
+  return Text.empty() ? "none from " + QnDataTypeNames(Offered) : Text;
 }
 
 TQnLinkRefusal Refusal(TQnLinkRefusalCode Code, std::string Text) {
@@ -84,10 +34,11 @@ TQnLinkRefusal Refusal(TQnLinkRefusalCode Code, std::string Text) {
 }
 
 TQnLinkRefusal NoDataType(TQnBasicPin* Sender, TQnBasicPin* Receiver) {
-  const TTypes Offered = OfferedTypes(Sender);
+  const TTypes Offered = QnOfferedDataTypes(Sender);
   std::string Text = "no common data type from " + NameOf(Sender) + " to " + NameOf(Receiver) +
-                     ": " + NameOf(Sender) + " offers " + NamesOf(Offered) + "; " +
-                     NameOf(Receiver) + " accepts " + NamesOf(AcceptedTypes(Receiver)) + "; ";
+                     ": " + NameOf(Sender) + " offers " + QnDataTypeNames(Offered) + "; " +
+                     NameOf(Receiver) + " accepts " +
+                     QnDataTypeNames(QnAcceptedDataTypes(Receiver)) + "; ";
   if (Receiver->GetPinType() == ptSink)
     Text += "converters considered: " + ConvertersConsidered(Offered) +
             " (converters are never chained)";
@@ -97,13 +48,13 @@ TQnLinkRefusal NoDataType(TQnBasicPin* Sender, TQnBasicPin* Receiver) {
 }
 
 TQnLinkRefusal NoUpStreamType(TQnSourcePin* Source, TQnSinkPin* Sink) {
-  return Refusal(lrNoDataType, "no data type for sending back up stream from " + NameOf(Sink) +
-                                   " to " + NameOf(Source) + ": " + NameOf(Sink) +
-                                   " has data types of its own (" + NamesOf(Sink->OwnDataTypes()) +
-                                   ") and so sends up stream, but " + NameOf(Source) +
-                                   " takes back none of its data types (" +
-                                   NamesOf(OfferedTypes(Source)) + "); set IgnoreUpstream on " +
-                                   NameOf(Sink) + " when it sends nothing up stream");
+  return Refusal(lrNoDataType,
+                 "no data type for sending back up stream from " + NameOf(Sink) + " to " +
+                     NameOf(Source) + ": " + NameOf(Sink) + " has data types of its own (" +
+                     QnDataTypeNames(Sink->OwnDataTypes()) + ") and so sends up stream, but " +
+                     NameOf(Source) + " takes back none of its data types (" +
+                     QnDataTypeNames(QnOfferedDataTypes(Source)) + "); set IgnoreUpstream on " +
+                     NameOf(Sink) + " when it sends nothing up stream");
 }
 
 // The pins from Sender to Receiver along what each pin's value depends on (a source on its
@@ -226,8 +177,8 @@ TQnLinkRefusal QnLinkRefusal(TQnBasicPin* APin, TQnBasicPin* OtherPin,
   if (!IsUnloadedPin(APin) && !IsUnloadedPin(OtherPin)) {
     if ((Kind == ptSource || Kind == ptSink) && OtherPin->GetPinType() == Kind)
       return Refusal(lrWrongKind, NameOf(APin) + " and " + NameOf(OtherPin) + " are both " +
-                                      KindOf(APin) + "s; a " + KindOf(APin) + " links to a " +
-                                      (Kind == ptSource ? "sink" : "source") +
+                                      QnPinKindName(APin) + "s; a " + QnPinKindName(APin) +
+                                      " links to a " + (Kind == ptSource ? "sink" : "source") +
                                       " pin, a state pin or a placeholder");
     if (TQnLinkRefusal Reason = DataFlowRefusal(APin, OtherPin)) return Reason;
   }
