@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace QnHost;
+
 std::vector<TGUID> QnOfferedDataTypes(TQnBasicPin* APin) {
   std::vector<TGUID> Types;
   if (auto* Stream = ObjectAs<TQnStreamPin>(APin)) {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace QnHost;
+
 namespace {
 
 TObject* ClassValue(const TPropInfo* Prop, TObject* Instance) {

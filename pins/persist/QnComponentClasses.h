@@ -14,8 +14,8 @@ struct TQnPublishedPin {
   std::string Name;
   // "source pin", "sink pin", "state pin" (see QnPinKindName).
   std::string Kind;
-  std::vector<TGUID> Offers;  // the data types it sends
-  std::vector<TGUID> Accepts; // the registered data types it takes
+  std::vector<QnHost::TGUID> Offers;  // the data types it sends
+  std::vector<QnHost::TGUID> Accepts; // the registered data types it takes
   // For a pin of a pin list: the list's published name; empty otherwise.
   std::string ListName;
 };
@@ -37,8 +37,8 @@ struct TQnComponentClassPins {
 // Describes a component class from a component of it made without owner (a pin list shows the
 // pins a new component has). Raises Exception naming the class when it is not a component class
 // or cannot be made; an exception of its constructor passes through.
-TQnComponentClassPins QnDescribeComponentClass(const TClassInfo* Class);
+TQnComponentClassPins QnDescribeComponentClass(const QnHost::TClassInfo* Class);
 
 // Whether the class is one that QnDescribeComponentClass can describe: a component class with a
 // factory.
-bool QnIsComponentClass(const TClassInfo* Class);
+bool QnIsComponentClass(const QnHost::TClassInfo* Class);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
+
 namespace {
 
 // Forgot QN_CLASS: it would answer, store and read as a TQnDemoLabel.

@@ -5,6 +5,8 @@
 #include "host/classes/Properties.h"
 #include "stdtypes/QnStdTypes.h"
 
+using namespace QnHost;
+
 class TQnTestLamp : public TComponent {
   QN_CLASS(TQnTestLamp)
 public:

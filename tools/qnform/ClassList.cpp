@@ -6,6 +6,8 @@
 #include "pins/persist/QnComponentClasses.h"
 #include "tools/qnform/JsonText.h"
 
+using namespace QnHost;
+
 namespace {
 
 std::string JsonTypes(const std::vector<TGUID>& Types) {

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+using namespace QnHost;
+
 namespace {
 
 std::string Quoted(const std::string& Text) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace QnHost {
 class TComponent;
+}
 
 // The graph of every component of the roots, the roots' own pins included.
-std::string FormDot(const std::vector<TComponent*>& Roots);
+std::string FormDot(const std::vector<QnHost::TComponent*>& Roots);

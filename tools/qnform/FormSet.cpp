@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace QnHost;
+
 namespace {
 // The reader's messages begin "Line L, column C: ".
 const std::regex ReaderMessage(R"(^Line (\d+), column (\d+): ([\s\S]*)$)");

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace QnHost {
 class TComponent;
+}
 
 struct TFormIssue {
   std::string File;
@@ -31,13 +33,13 @@ public:
   // Reads the file into a new root; a file that cannot be read, or whose text the reader refuses,
   // becomes an "error" issue and no root.
   void Load(const std::string& Path);
-  const std::vector<TComponent*>& Roots() const { return FRoots; }
+  const std::vector<QnHost::TComponent*>& Roots() const { return FRoots; }
   // The read errors, then the stored links of all loaded forms that wait or were refused.
   std::vector<TFormIssue> Issues() const;
 
 private:
   void Error(const std::string& Path, int Line, int Column, const std::string& Message);
 
-  std::vector<TComponent*> FRoots;
+  std::vector<QnHost::TComponent*> FRoots;
   std::vector<TFormIssue> FErrors;
 };

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 extern char** environ;
 
 namespace {
