@@ -5,6 +5,7 @@
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinReferences.h"
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include <atomic>
@@ -59,8 +60,9 @@ void TQnBasicPin::BeforeDestruction() {
       QnObservers::BeforeDestroyPin(this, Flag);
     }
     // Without this pin's write section: the pins told here take their own sections, and a pin
-    // being destroyed on another thread tells this pin in turn.
-    ForEachRegisteredPin([this](TQnBasicPin* Pin) { Pin->PinDestroying(this); });
+    // being destroyed on another thread tells this pin in turn. Only the pins that may refer to
+    // this one are told, so freeing a form costs O(its pins and links).
+    ForEachReferringPin(this, nullptr, [this](TQnBasicPin* Pin) { Pin->PinDestroying(this); });
   }
   // Calls into this pin that other threads began before its links went (up stream, or through
   // a state link) end before it does.

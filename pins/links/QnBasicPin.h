@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QnHost {
 class TFiler;
@@ -48,6 +49,9 @@ class TQnBasicPin : public QnHost::TImplements<TQnPinObject, IQnStream> {
   friend class TQnInternalPinList; // keeps its entry of the pin in FRegistryEntry
   friend class TQnHeldPins;
   friend void UnregisterQnPin(TQnBasicPin*);
+  friend void QnNoteReference(TQnBasicPin*, TQnBasicPin*);
+  friend void QnDropReferences(TQnBasicPin*);
+  friend void ForEachReferringPin(TQnBasicPin*, TQnBasicPin*, void (*)(void*, TQnBasicPin*), void*);
   friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
 
 public:
@@ -182,6 +186,8 @@ private:
   int32_t FRegistryVisits = 0;
   // The pin registry's place and name keys of the pin; guarded by the registry section.
   TQnIndexedPin FRegistryEntry;
+  // The pins that may refer to this one (QnPinReferences.h); guarded by the registry section.
+  std::vector<struct TQnPinReference*> FReferences;
 };
 QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);
 

@@ -2,6 +2,7 @@
 
 #include "pins/core/QnCriticalSection.h"
 #include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinReferences.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +12,14 @@ using namespace QnHost;
 
 TQnBasicPinList::~TQnBasicPinList() {
   if (!FOwnsObjects) return;
-  while (FCount > 0)
-    Delete(FCount - 1);
+  // From the last to the first, each out of the list before it is freed.
+  while (FCount > 0) {
+    while (!FSlots.back())
+      FSlots.pop_back();
+    TQnBasicPin* Pin = FSlots.back();
+    Take(Pin);
+    Free(Pin);
+  }
 }
 
 TQnBasicPin* TQnBasicPinList::operator[](int Index) const {
@@ -280,6 +287,39 @@ void FreeQnPlaceholderList() {
   Free(GPlaceholderList.exchange(nullptr));
 }
 
+void TQnStateLinkRegistry::Add(TQnStateDispatcher* Link, const std::string& Name) {
+  if (!FOrder.emplace(Link, FNext).second) return;
+  ++FNext;
+  FByName[Name].push_back(Link);
+}
+
+void TQnStateLinkRegistry::Remove(TQnStateDispatcher* Link, const std::string& Name) {
+  if (FOrder.erase(Link) == 0) return;
+  if (auto It = FByName.find(Name); It != FByName.end()) {
+    std::erase(It->second, Link);
+    if (It->second.empty()) FByName.erase(It);
+  }
+}
+
+void TQnStateLinkRegistry::Rename(TQnStateDispatcher* Link, const std::string& OldName,
+                                  const std::string& NewName) {
+  auto Order = FOrder.find(Link);
+  if (Order == FOrder.end() || OldName == NewName) return;
+  const uint64_t Registered = Order->second;
+  Remove(Link, OldName);
+  FOrder.emplace(Link, Registered);
+  auto& Links = FByName[NewName];
+  // In the order of registration among the links of the new name.
+  auto At = std::find_if(Links.begin(), Links.end(),
+                         [&](TQnStateDispatcher* Other) { return FOrder.at(Other) > Registered; });
+  Links.insert(At, Link);
+}
+
+TQnStateDispatcher* TQnStateLinkRegistry::Find(const std::string& Name) const {
+  auto It = FByName.find(Name);
+  return It == FByName.end() ? nullptr : It->second.front();
+}
+
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime) {
   return (DesignTime ? GDesignTimeLinks : GRunTimeLinks).load(std::memory_order_acquire);
 }
@@ -305,9 +345,9 @@ void UnregisterQnPin(TQnBasicPin* APin) {
     {
       TQnCriticalSectionGuard Guard(QnRegistrySection());
       TQnInternalPinList* Registry = QnPinRegistry();
-      if (!Registry) return;
-      if (APin->FRegistryVisits == 0) {
-        Registry->Remove(APin);
+      if (!Registry || APin->FRegistryVisits == 0) {
+        if (Registry) Registry->Extract(APin);
+        QnDropReferences(APin);
         return;
       }
     }

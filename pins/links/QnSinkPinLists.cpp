@@ -2,6 +2,7 @@
 
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinReferences.h"
 
 #include <algorithm>
 
@@ -99,6 +100,7 @@ void TQnFunctionSinkPinList::Add(TQnSinkPin* APin) {
   TQnSinkPinList::Add(APin);
   auto Section = FOwner->WriteSection();
   APin->AddFunctionDependant(FOwner);
+  QnNoteReference(FOwner, APin);
 }
 
 void TQnFunctionSinkPinList::Remove(TQnSinkPin* APin) {
@@ -112,6 +114,7 @@ void TQnDataTypeSinkPinList::Add(TQnSinkPin* APin, bool) {
   TQnSinkPinList::Add(APin);
   auto Section = FOwner->WriteSection();
   APin->AddDataTypeDependant(FOwner);
+  QnNoteReference(FOwner, APin);
 }
 
 void TQnDataTypeSinkPinList::Remove(TQnSinkPin* APin) {

@@ -5,6 +5,7 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
+#include "pins/links/internal/QnPinReferences.h"
 
 #include <vector>
 
@@ -161,6 +162,8 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   PQnPinEntry Record = FSinkPins.Add();
   Record->RealPin = Sink;
   Record->NotifyAfterPin = NotifyAfterPin;
+  QnNoteReference(this, Sink);
+  QnNoteReference(this, NotifyAfterPin);
   const TQnNegotiation Found = NegotiateDataType(Sink, true, true);
   Record->ConnectedID = Found.DataTypeID;
   TQnFormatConverter* Converter = Found.Converter;

@@ -22,7 +22,7 @@ thread_local TQnLoadSession* GInnermost = nullptr;
 bool IsListed(TQnBasicPinList* (*List)(), const TQnBasicPin* APin) {
   TQnCriticalSectionGuard Registry(QnRegistrySection());
   TQnBasicPinList* Pins = List();
-  return Pins && Pins->IndexOf(APin) >= 0;
+  return Pins && Pins->Contains(APin);
 }
 
 TQnBasicPinList* Registry() {

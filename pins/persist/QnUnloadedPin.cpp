@@ -4,6 +4,7 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/links/internal/QnPinPaths.h"
+#include "pins/links/internal/QnPinReferences.h"
 #include "pins/links/internal/QnPinRegistry.h"
 #include "pins/persist/internal/QnLinkValues.h"
 #include "pins/persist/internal/QnLoadSession.h"
@@ -77,6 +78,8 @@ void TQnUnloadedPin::LinkPin(TQnBasicPin* APin, TQnBasicPin* NotifyAfterPin) {
   Record->RealPin = APin;
   Record->ConnectionPin = APin;
   Record->NotifyAfterPin = NotifyAfterPin;
+  QnNoteReference(this, APin);
+  QnNoteReference(this, NotifyAfterPin);
 }
 
 void TQnUnloadedPin::ReleaseIfUnused() {
@@ -186,7 +189,11 @@ void TQnUnloadedPin::PopulatePinAndDestroy(TQnBasicPin* APin) {
     FInRemove = false;
     throw;
   }
-  ForEachRegisteredPin([this, APin](TQnBasicPin* Pin) { Pin->ReplacePin(this, APin); });
+  // The pins that may name the placeholder name APin from now on, and are told when it goes.
+  ForEachReferringPin(this, APin, [this, APin](TQnBasicPin* Pin) {
+    QnNoteReference(Pin, APin);
+    Pin->ReplacePin(this, APin);
+  });
   Free(this);
 }
 

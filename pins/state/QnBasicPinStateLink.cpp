@@ -5,6 +5,7 @@
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnPinReferences.h"
 #include "pins/state/QnStateDispatcher.h"
 #include <atomic>
 
@@ -119,6 +120,8 @@ bool TQnBasicPin::ConnectByStateAfter(TQnBasicPin* OtherPin, TQnBasicPin* Notify
     Input->FDispatcher = Link;
     Link->AddPin(Input, Sink);
     Input->FConnectionSourcePin = this;
+    QnNoteReference(this, Input);
+    QnNoteReference(this, Sink);
     Sink->FRealSourcePin = this;
     Sink->FIntRealSourcePin = this;
     Sink->FDispatcher = Link;

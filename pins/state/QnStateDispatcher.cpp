@@ -16,10 +16,7 @@ using namespace QnHost;
 namespace {
 // The link of that name in a registry; under the registry section.
 TQnStateDispatcher* FindInRegistry(const TQnStateLinkRegistry* Registry, const std::string& Name) {
-  if (Registry)
-    for (TQnStateDispatcher* Link : *Registry)
-      if (Link->Name() == Name) return Link;
-  return nullptr;
+  return Registry ? Registry->Find(Name) : nullptr;
 }
 
 // The first free name of a form; under the registry section.
@@ -43,14 +40,14 @@ TQnStateDispatcher::TQnStateDispatcher(TComponent* OwnerForm) {
   TQnCriticalSectionGuard Registry(QnRegistrySection());
   TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime);
   FName = UniqueNameIn(Links, OwnerForm ? OwnerForm->Name() : std::string());
-  if (Links) Links->Add(this);
+  if (Links) Links->Add(this, FName);
 }
 
 TQnStateDispatcher::TQnStateDispatcher(const std::string& Name, bool DesignTime) {
   auto Section = WriteSection();
   FName = Name;
   TQnCriticalSectionGuard Registry(QnRegistrySection());
-  if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Add(this);
+  if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Add(this, FName);
 }
 
 TQnStateDispatcher::~TQnStateDispatcher() {
@@ -64,7 +61,7 @@ TQnStateDispatcher::~TQnStateDispatcher() {
 void TQnStateDispatcher::Unregister() {
   TQnCriticalSectionGuard Registry(QnRegistrySection());
   for (bool DesignTime : {true, false})
-    if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Remove(this);
+    if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime)) Links->Remove(this, FName);
 }
 
 void TQnStateDispatcher::BeforeDestruction() {
@@ -114,6 +111,9 @@ std::string TQnStateDispatcher::Name() const {
 void TQnStateDispatcher::SetName(const std::string& Value) {
   // Under the registry section, which every look-up by name holds while it compares names.
   TQnCriticalSectionGuard Registry(QnRegistrySection());
+  for (bool DesignTime : {true, false})
+    if (TQnStateLinkRegistry* Links = QnStateLinkRegistry(DesignTime))
+      Links->Rename(this, FName, Value);
   FName = Value;
 }
 

@@ -23,7 +23,7 @@
 class TQnStateDispatcher;
 
 // An ordered list of pins, owning or not; an owning list frees the pins it deletes or removes,
-// and those it holds when it is freed. Adding and removing a pin cost O(1) amortised, and pins
+// and those it holds when it is freed. Adding and extracting a pin cost O(1) amortised, and pins
 // are found by name through a hash index of their names without the root form: a pin's names are
 // indexed lazily, at the first look-up after the pin was added or its names were marked changed
 // (NameChanged). The list is guarded by the registry section, which its callers hold.
@@ -47,9 +47,10 @@ public:
   int IndexOf(const TQnBasicPin* APin) const;
   bool Contains(const TQnBasicPin* APin) const { return EntryOf(APin) != nullptr; }
   void Delete(int Index);
-  // Deletes the pin; the position it had, or -1.
+  // Deletes the pin; the position it had, or -1. Counting the position may cost O(Count) after
+  // other removals; Extract does not.
   int Remove(TQnBasicPin* APin);
-  // Takes the pin out without freeing it, also from an owning list.
+  // Takes the pin out without freeing it, also from an owning list; O(1) amortised.
   void Extract(TQnBasicPin* APin);
   // The pin's names may have changed: they are indexed again before the next look-up. Nothing
   // happens for a pin that is not listed.
@@ -164,7 +165,26 @@ void CreateQnPlaceholderList();
 void FreeQnPlaceholderList();
 
 // The state links of forms being designed and those of running forms; neither owns its links.
-using TQnStateLinkRegistry = QnHost::TList<TQnStateDispatcher*>;
+// The state links of one mode by name; guarded by the registry section.
+class TQnStateLinkRegistry {
+public:
+  int Count() const { return static_cast<int>(FOrder.size()); }
+  // Registers Link under Name; a link already registered is not added again.
+  void Add(TQnStateDispatcher* Link, const std::string& Name);
+  // Unregisters Link, registered under Name; nothing happens for a link that is not registered.
+  void Remove(TQnStateDispatcher* Link, const std::string& Name);
+  // Link, registered under OldName, is now named NewName.
+  void Rename(TQnStateDispatcher* Link, const std::string& OldName, const std::string& NewName);
+  // The link of that name registered first, or null; O(1) on average.
+  TQnStateDispatcher* Find(const std::string& Name) const;
+
+private:
+  // The order of registration, kept by a count, so that of two links of one name the older
+  // is found.
+  std::unordered_map<TQnStateDispatcher*, uint64_t> FOrder;
+  std::unordered_map<std::string, std::vector<TQnStateDispatcher*>> FByName;
+  uint64_t FNext = 0;
+};
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime);
 void CreateQnStateLinkRegistries();
 void FreeQnStateLinkRegistries();
