@@ -5,6 +5,7 @@
 //   qn_scale_bench                 forms of 1k, 10k and 100k components
 //   qn_scale_bench 1000 2000 5000  forms of about those sizes
 //   qn_scale_bench --forms ...     the forms only
+//   qn_scale_bench --link 2000     linking 2,000 sinks and a chain of 2,000 only
 #include "demo/QnDemoAdd.h"
 #include "demo/QnDemoButton.h"
 #include "demo/QnDemoCheckBox.h"
@@ -20,6 +21,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -84,9 +86,18 @@ void PrintForms(const std::vector<int>& Sizes) {
   std::printf("%-10s %12s %12s %12s %10s %10s %10s  %s\n", "components", "load ms/1k", "save ms/1k",
               "free ms/1k", "load ms", "save ms", "free ms", "saved text");
   std::vector<TFormTimes> All;
+  MeasureForm(8); // warms the allocator and the caches up
   for (int Size : Sizes) {
     const int Groups = (Size + large_form::ComponentsPerGroup - 1) / large_form::ComponentsPerGroup;
-    const TFormTimes T = MeasureForm(Groups);
+    // The quickest of a few runs for the smaller forms, which a busy machine disturbs most.
+    TFormTimes T = MeasureForm(Groups);
+    for (int Run = 1; Run < std::clamp(30000 / Size, 1, 5); ++Run) {
+      const TFormTimes Again = MeasureForm(Groups);
+      T.Load = std::min(T.Load, Again.Load);
+      T.Save = std::min(T.Save, Again.Save);
+      T.Free = std::min(T.Free, Again.Free);
+      T.SameText = T.SameText && Again.SameText;
+    }
     const double PerK = 1000.0 / T.Components;
     std::printf("%-10d %12.2f %12.2f %12.2f %10.1f %10.1f %10.1f  %s\n", T.Components,
                 T.Load * 1e3 * PerK, T.Save * 1e3 * PerK, T.Free * 1e3 * PerK, T.Load * 1e3,
@@ -199,11 +210,20 @@ int main(int argc, char** argv) {
   RegisterClasses<TQnDemoLabel, TQnDemoButton, TQnDemoCheckBox, TQnDemoAdd>();
   std::vector<int> Sizes;
   bool FormsOnly = false;
+  int LinkOnly = 0;
   for (int I = 1; I < argc; ++I) {
-    if (std::string(argv[I]) == "--forms")
+    const std::string Arg = argv[I];
+    if (Arg == "--forms")
       FormsOnly = true;
+    else if (Arg == "--link" && I + 1 < argc)
+      LinkOnly = std::atoi(argv[++I]);
     else
-      Sizes.push_back(std::atoi(argv[I]));
+      Sizes.push_back(std::atoi(Arg.c_str()));
+  }
+  if (LinkOnly > 0) {
+    LinkSinksToOneSource(LinkOnly);
+    LinkChain(LinkOnly);
+    return 0;
   }
   if (Sizes.empty()) Sizes = {1000, 10000, 100000};
   if (!FormsOnly) {

@@ -66,6 +66,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   int Index = IsLast ? FComponents.Count() - 1 : FComponents.IndexOf(AComponent);
   if (Index < 0) return;
   FComponents.Delete(Index);
+  ++FComponentRemovals;
   FNameIndex.erase(AComponent->FName);
   AComponent->FOwner = nullptr;
 }

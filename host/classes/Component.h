@@ -62,6 +62,9 @@ public:
   void InsertComponent(TComponent* AComponent);
   // Gives up the ownership of AComponent without freeing it; a component not owned is ignored.
   void RemoveComponent(TComponent* AComponent);
+  // How many components this one has stopped owning, so that a count kept over its components
+  // knows when their positions moved.
+  uint32_t ComponentRemovals() const { return FComponentRemovals; }
   // Frees every owned component, last first.
   void DestroyComponents();
 
@@ -114,6 +117,7 @@ private:
   };
   std::unordered_map<std::string, TComponent*, TNameHash, std::equal_to<>> FNameIndex;
   uint8_t FComponentState = 0;
+  uint32_t FComponentRemovals = 0;
   int FDesignLeft = 0;
   int FDesignTop = 0;
 };

@@ -91,6 +91,15 @@ private:
   bool FVisible = true;
   TNotifyEvent FOnClick;
   TControlPeer* FPeer = nullptr;
+
+  friend class TButtonControl;
+  // The button controls among the first Scanned components this control owns, while it has
+  // removed none since (Removals): a new button control counts only the components added since.
+  struct TButtonControlCount {
+    int Scanned = 0;
+    int Buttons = 0;
+    uint32_t Removals = 0;
+  } FButtonControls;
 };
 QN_DEFINE_CLASS(TControl, TComponent);
 

@@ -3,11 +3,23 @@
 namespace QnHost {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TControl(AOwner) {
-  if (TControl* Shower = Parent())
-    for (int I = 0; I < Shower->ComponentCount(); ++I) {
-      TComponent* Sibling = Shower->Components(I);
-      if (Sibling != this && ObjectAs<TButtonControl>(Sibling)) ++FTabOrder;
-    }
+  TControl* Shower = Parent();
+  if (!Shower) return;
+  // Counted over the components added since the last button control, so that a form of many
+  // controls is made in time that grows linearly with its size.
+  TButtonControlCount& Count = Shower->FButtonControls;
+  if (Count.Removals != Shower->ComponentRemovals()) Count = {0, 0, Shower->ComponentRemovals()};
+  bool CountedSelf = false;
+  for (; Count.Scanned < Shower->ComponentCount(); ++Count.Scanned) {
+    TComponent* Sibling = Shower->Components(Count.Scanned);
+    if (Sibling == this)
+      CountedSelf = true;
+    else if (ObjectAs<TButtonControl>(Sibling))
+      ++Count.Buttons;
+  }
+  FTabOrder = Count.Buttons;
+  // For the button controls that come later, this one is a sibling like the others.
+  if (CountedSelf) ++Count.Buttons;
 }
 
 void TButtonControl::SetTabOrder(int Value) {
