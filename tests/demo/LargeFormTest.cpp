@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
+
 namespace {
 
 using TWiring = std::map<std::string, std::vector<std::string>>;
