@@ -224,8 +224,10 @@ bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin
     RenegotiateDataTypes(Source->NegotiateDataType(this, true, false).DataTypeID);
     Result = true;
   } else {
-    // A state pin takes the sink into its link; a placeholder records the sink.
-    Result = OtherPin->Connect(this);
+    // A state pin takes the sink into its link; a placeholder records the sink, with the pin
+    // it is to be served after.
+    Result = IsUnloadedPin(OtherPin) ? OtherPin->ConnectAfter(this, NotifyAfterPin)
+                                     : OtherPin->Connect(this);
   }
   if (Result) QnObservers::PinConnected(this, OtherPin);
   QnObservers::PinChanged(this);

@@ -5,6 +5,7 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinRegistry.h"
 #include "pins/lists/QnPinList.h"
+#include "pins/persist/internal/QnLinkValues.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
 #include "pins/state/QnStateDispatcher.h"
 
@@ -62,6 +63,23 @@ void TQnLoadSession::PlaceholderMade(TQnUnloadedPin* APlaceholder) {
 void TQnLoadSession::ListEntryMade(TQnPinList* AList, TQnUnloadedPin* APlaceholder) {
   if (TQnLoadSession* Session = Active(); Session && !Session->MadeByRead(AList->Owner()))
     Session->FListEntries.push_back({AList, APlaceholder});
+}
+
+void TQnLoadSession::PlaceholderLinkMoved(TQnUnloadedPin* AHolder, TQnUnloadedPin* AResolved) {
+  TQnLoadSession* Session = Active();
+  if (!Session || std::find(Session->FPlaceholders.begin(), Session->FPlaceholders.end(),
+                            AHolder) != Session->FPlaceholders.end())
+    return;
+  TMovedLink Moved{AHolder,
+                   AResolved->Root(),
+                   AResolved->GetPinType(),
+                   AResolved->GetFullIdentName(true),
+                   AResolved->GetFullName(true),
+                   AResolved->CreatedFrom(),
+                   {}};
+  for (const auto& [Linked, After] : AHolder->RecordedLinks())
+    if (Linked == AResolved && After) Moved.AfterName = After->GetFullIdentName(true);
+  Session->FMovedLinks.push_back(std::move(Moved));
 }
 
 TQnLoadSession::TQnLoadSession(TReader* AReader, TQnLoadSession* AOuter)
@@ -157,6 +175,23 @@ void TQnLoadSession::Undo() noexcept {
           RestoreLinks(*Noted);
         } catch (...) {
         }
+  try {
+    RelinkMovedLinks();
+  } catch (...) {
+  }
+}
+
+void TQnLoadSession::RelinkMovedLinks() {
+  for (const TMovedLink& Moved : FMovedLinks) {
+    if (!IsListed(QnPlaceholderList, Moved.Holder)) continue;
+    TQnBasicPin* Other = FindOrMakePin(Moved.Root, Moved.Type, Moved.IdentName, Moved.DisplayName,
+                                       Moved.CreatedFrom);
+    TQnBasicPin* After = Moved.AfterName.empty()
+                             ? nullptr
+                             : FindOrMakePin(Moved.Root, ptSink, Moved.AfterName, Moved.AfterName,
+                                             Moved.CreatedFrom);
+    Moved.Holder->ConnectAfter(Other, After);
+  }
 }
 
 void TQnLoadSession::FreeMadePlaceholders() {

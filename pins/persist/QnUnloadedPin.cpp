@@ -60,8 +60,16 @@ void TQnUnloadedPin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   for (int I = 0; I < FConnectedPins.Count(); ++I) {
     PQnPinEntry Record = FConnectedPins[I];
     if (Record->NotifyAfterPin == OldPin) Record->NotifyAfterPin = NewPin;
-    if (Record->RealPin == OldPin) Record->RealPin = NewPin;
   }
+  // A link to NewPin recorded already stays the only one, so that no link is recorded twice.
+  const bool Recorded = FConnectedPins.GetItemByPin(NewPin) != nullptr;
+  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
+    if (FConnectedPins[I]->RealPin == OldPin) {
+      if (Recorded)
+        FConnectedPins.Delete(I);
+      else
+        FConnectedPins[I]->RealPin = NewPin;
+    }
 }
 
 void TQnUnloadedPin::UnlinkPin(TQnBasicPin* APin, bool) {
@@ -129,6 +137,10 @@ bool TQnUnloadedPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfte
     auto SinkSection = Sink->WriteSection();
     Sink->FRealSourcePin = this;
     Sink->FIntRealSourcePin = this;
+  } else if (auto* Other = ObjectAs<TQnUnloadedPin>(OtherPin)) {
+    // Both placeholders record the link, so that neither goes while the other needs it and
+    // whichever pin comes first takes the link over.
+    Other->LinkPin(this, NotifyAfterPin);
   }
   return true;
 }
@@ -172,6 +184,8 @@ void TQnUnloadedPin::PopulatePinAndDestroy(TQnBasicPin* APin) {
         After = Record->NotifyAfterPin;
       }
       TQnLoadSession::Touch(Pin);
+      if (auto* Holder = ObjectAs<TQnUnloadedPin>(Pin))
+        TQnLoadSession::PlaceholderLinkMoved(Holder, this);
       // Stored after-pins are applied as when they are read: a source takes the position given.
       if (auto* Source = ObjectAs<TQnSourcePin>(APin))
         Source->ConnectSinkAfter(Pin, After);

@@ -113,12 +113,12 @@ std::string CheckRefused(TFuzzRoot* Root) {
   if (Root->ComponentCount() != 0) Finding = "a refused read left components on its form";
   Free(Root);
   if (!Finding.empty()) return Finding;
+  if (const std::string Now = FormText(Earlier.Form()); Now != Earlier.Text())
+    return "a refused read changed the earlier form:\n" + Earlier.Text() + "---\n" + Now;
   const TLiveCounts Now = LiveCounts();
   if (Now != Earlier.Counts())
     return "a refused read left " + Describe(Now) + " where there were " +
            Describe(Earlier.Counts());
-  if (FormText(Earlier.Form()) != Earlier.Text())
-    return "a refused read changed the earlier form:\n" + FormText(Earlier.Form());
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/classes/Reader.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace QnHost {
 class TComponent;
 } // namespace QnHost
 class TQnBasicPin;
+enum TQnPinType : uint8_t;
 class TQnPinList;
 class TQnStateDispatcher;
 class TQnUnloadedPin;
@@ -32,6 +34,10 @@ public:
   static void PlaceholderMade(TQnUnloadedPin* APlaceholder);
   // A placeholder entry the read put into a pin list of a component it did not make.
   static void ListEntryMade(TQnPinList* AList, TQnUnloadedPin* APlaceholder);
+  // A placeholder the read did not make (a pin-list entry waiting for its pin) recorded a link to
+  // a placeholder that a pin of the read now takes over, so that a failed read links it to a
+  // placeholder of that name again.
+  static void PlaceholderLinkMoved(TQnUnloadedPin* AHolder, TQnUnloadedPin* AResolved);
 
   TQnLoadSession(QnHost::TReader* AReader, TQnLoadSession* AOuter);
   ~TQnLoadSession() override;
@@ -54,6 +60,16 @@ private:
     TQnPinList* List;
     TQnUnloadedPin* Placeholder;
   };
+  // The names and kind of a placeholder that another recorded, with that record's after-pin.
+  struct TMovedLink {
+    TQnUnloadedPin* Holder;
+    TComponent* Root;
+    TQnPinType Type;
+    std::string IdentName;
+    std::string DisplayName;
+    std::string CreatedFrom;
+    std::string AfterName;
+  };
 
   // The innermost session of this thread that is not restoring, or null.
   static TQnLoadSession* Active();
@@ -62,6 +78,7 @@ private:
   void Note(TQnBasicPin* APin);
   void NoteLink(TQnStateDispatcher* ALink);
   void FreeMadePlaceholders();
+  void RelinkMovedLinks();
   static bool StoresSinks(const TPinLinks& Links);
   void RestoreLinks(const TPinLinks& Links);
 
@@ -73,4 +90,5 @@ private:
   std::vector<TQnStateDispatcher*> FLinks;
   std::vector<TQnUnloadedPin*> FPlaceholders;
   std::vector<TListEntry> FListEntries;
+  std::vector<TMovedLink> FMovedLinks;
 };
