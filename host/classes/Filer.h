@@ -32,9 +32,16 @@ enum TValueType : uint8_t {
 using TReaderProc = TMethod<void(TReader* Reader)>;
 using TWriterProc = TMethod<void(TWriter* Writer)>;
 
-// Lists and objects nest at most this deep, in stored text and while writing, so that no input
-// can exhaust the stack.
+// Limits for stored text, so that no input, however hostile, makes the reader exhaust the stack,
+// allocate without bound or run for long; each limit exceeded is an EReadError that names it.
+// Lists and objects nest at most this deep, in stored text and while writing.
 inline constexpr int MaxFormNesting = 32;
+// Characters of one identifier (a dotted pin path is one identifier).
+inline constexpr int MaxFormIdentLength = 1024;
+// Bytes of one string value, once its quotes and character codes are decoded.
+inline constexpr int MaxFormStringLength = 1 << 20;
+// Elements of one list or members of one set.
+inline constexpr int MaxFormListLength = 100000;
 
 class TFiler {
 public:

@@ -1,5 +1,7 @@
 #include "host/classes/FormTokenizer.h"
 
+#include "host/classes/Filer.h"
+
 #include "host/system/Exceptions.h"
 
 #include <charconv>
@@ -167,6 +169,8 @@ void TFormTokenizer::ScanIdent() {
   while (IsIdentChar(At()))
     Advance();
   FToken.Kind = TTokenKind::tkIdent;
+  if (FPos - Begin > static_cast<std::size_t>(MaxFormIdentLength))
+    Fail(FToken, "identifier of more than " + std::to_string(MaxFormIdentLength) + " characters");
   FToken.Text = FText.substr(Begin, FPos - Begin);
   if (!IsIdent(FToken.Text)) Fail(FToken, "invalid identifier " + Shorten(FToken.Text));
 }
@@ -218,6 +222,7 @@ void TFormTokenizer::ScanNumber() {
 void TFormTokenizer::ScanString() {
   FToken.Kind = TTokenKind::tkString;
   for (;;) {
+    CheckStringLength();
     if (At() == '\'') {
       Advance();
       for (;;) {
@@ -228,6 +233,7 @@ void TFormTokenizer::ScanString() {
         }
         FToken.Text += At();
         Advance();
+        CheckStringLength();
       }
     } else if (At() == '#') {
       ScanCharCode();
@@ -235,6 +241,11 @@ void TFormTokenizer::ScanString() {
       return;
     }
   }
+}
+
+void TFormTokenizer::CheckStringLength() const {
+  if (FToken.Text.size() > static_cast<std::size_t>(MaxFormStringLength))
+    Fail(FToken, "string of more than " + std::to_string(MaxFormStringLength) + " bytes");
 }
 
 void TFormTokenizer::ScanCharCode() {

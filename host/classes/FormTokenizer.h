@@ -64,6 +64,8 @@ private:
   void ScanIdent();
   void ScanNumber();
   void ScanString();
+  // The string scanned so far is within MaxFormStringLength.
+  void CheckStringLength() const;
   void ScanCharCode();
 
   std::string_view FText;

@@ -13,7 +13,10 @@ void TReader::SetLast(const TFormToken& Token) {
 // Counts the values at the top level of a property, so that a property's reader can never read
 // past its own value into the next line of the form.
 void TReader::BeginValue() {
-  if (FListDepth > 0) return;
+  if (FListDepth > 0) {
+    CountElement(FListLengths[static_cast<std::size_t>(FListDepth - 1)]);
+    return;
+  }
   if (FValuesRead > 0) FTokens.Fail(FTokens.Peek(), "no further value in this property");
   if (!ValueOnItsLine()) FTokens.Fail(FValueLine, FValueColumn, "value expected after '='");
   ++FValuesRead;
@@ -28,6 +31,12 @@ bool TReader::ValueOnItsLine() {
 void TReader::EnterNesting(const TFormToken& At) {
   if (FListDepth + FObjectDepth >= MaxFormNesting)
     FTokens.Fail(At, "lists and objects nested deeper than " + std::to_string(MaxFormNesting));
+}
+
+void TReader::CountElement(int& Length) {
+  if (++Length > MaxFormListLength)
+    FTokens.Fail(FTokens.Peek(),
+                 "list of more than " + std::to_string(MaxFormListLength) + " elements");
 }
 
 TFormToken TReader::TakeValue(TTokenKind Kind, const char* Expected) {
@@ -69,6 +78,7 @@ void TReader::ReadListBegin() {
   if (!Token.IsSymbol('(')) FTokens.Expected(Token, "'('");
   EnterNesting(Token);
   SetLast(FTokens.Take());
+  FListLengths[static_cast<std::size_t>(FListDepth)] = 0;
   ++FListDepth;
 }
 
@@ -128,8 +138,9 @@ TSetValue TReader::ReadSet() {
     FTokens.Take();
     return Set;
   }
-  for (;;) {
+  for (int Members = 0;;) {
     if (FTokens.Peek().Kind != TTokenKind::tkIdent) FTokens.Expected(FTokens.Peek(), "set member");
+    CountElement(Members);
     Set.Items.push_back(FTokens.Take().Text);
     if (FTokens.Peek().IsSymbol(']')) break;
     if (!FTokens.Peek().IsSymbol(',')) FTokens.Expected(FTokens.Peek(), "',' or ']'");

@@ -7,6 +7,7 @@
 #include "host/classes/FormTokenizer.h"
 #include "host/classes/Properties.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ private:
   void BeginValue();
   bool ValueOnItsLine();
   void EnterNesting(const TFormToken& At);
+  // Counts one more element of a list or member of a set that has Length so far.
+  void CountElement(int& Length);
 
   void ReadRoot();
   void ReadObjectHeader(TFormToken& Name, TFormToken& ClassName);
@@ -117,6 +120,8 @@ private:
   int FValuesRead = 0;  // values read at the top level of the current property's value
   int FValueLine = 0;   // the line of the property's '=', where its value must begin; 0: any
   int FValueColumn = 0;
+  // The elements read so far of each open list.
+  std::array<int, MaxFormNesting> FListLengths{};
   std::string FDefinedName;
   bool FDefinedFound = false;
   std::string FStoredRootName;

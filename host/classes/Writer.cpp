@@ -142,6 +142,8 @@ void TWriter::BeginValue() {
     ++FValuesWritten;
     return;
   }
+  if (++FListLengths[static_cast<std::size_t>(FListDepth - 1)] > MaxFormListLength)
+    Fail("a list of more than " + std::to_string(MaxFormListLength) + " elements");
   FText += '\n' + FIndent;
   FText.append(2 * static_cast<std::size_t>(FListDepth), ' ');
   FListEmpty = false;
@@ -152,6 +154,7 @@ void TWriter::WriteListBegin() {
     Fail("lists nested deeper than " + std::to_string(MaxFormNesting));
   BeginValue();
   FText += '(';
+  FListLengths[static_cast<std::size_t>(FListDepth)] = 0;
   ++FListDepth;
   FListEmpty = true;
 }
@@ -167,13 +170,23 @@ void TWriter::WriteListEnd() {
   FListEmpty = false;
 }
 
+// Identifiers and strings longer than the reader takes are refused, so that whatever is written
+// reads back.
+void TWriter::CheckIdentLength(std::string_view Ident) const {
+  if (Ident.size() > static_cast<std::size_t>(MaxFormIdentLength))
+    Fail("an identifier of more than " + std::to_string(MaxFormIdentLength) + " characters");
+}
+
 void TWriter::WriteIdent(std::string_view Ident) {
+  CheckIdentLength(Ident);
   if (!IsIdent(Ident)) Fail("invalid identifier '" + std::string(Ident) + "'");
   BeginValue();
   FText += Ident;
 }
 
 void TWriter::WriteString(std::string_view Value) {
+  if (Value.size() > static_cast<std::size_t>(MaxFormStringLength))
+    Fail("a string of more than " + std::to_string(MaxFormStringLength) + " bytes");
   BeginValue();
   FText += Quoted(Value);
 }
@@ -200,8 +213,11 @@ void TWriter::WriteBoolean(bool Value) {
 }
 
 void TWriter::WriteSet(const TSetValue& Value) {
+  if (Value.Items.size() > static_cast<std::size_t>(MaxFormListLength))
+    Fail("a set of more than " + std::to_string(MaxFormListLength) + " members");
   std::string Text = "[";
   for (const std::string& Item : Value.Items) {
+    CheckIdentLength(Item);
     if (!IsIdent(Item)) Fail("invalid set member '" + Item + "'");
     Text += (Text.size() > 1 ? ", " : "") + Item;
   }

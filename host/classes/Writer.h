@@ -6,6 +6,7 @@
 #include "host/classes/Filer.h"
 #include "host/classes/Properties.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,7 @@ private:
   void BeginProperty(std::string_view Name);
   void EndProperty();
   void BeginValue();
+  void CheckIdentLength(std::string_view Ident) const;
   [[noreturn]] void Fail(const std::string& What) const;
 
   std::string FText;
@@ -61,7 +63,9 @@ private:
   std::string FProperty;   // the path of the property being written, for messages
   int FListDepth = 0;
   bool FListEmpty = false; // the innermost open list has no element yet
-  int FValuesWritten = 0;  // values written at the top level of the property's value
+  // The elements written so far of each open list.
+  std::array<int, MaxFormNesting> FListLengths{};
+  int FValuesWritten = 0; // values written at the top level of the property's value
 };
 
 } // namespace QnHost

@@ -33,6 +33,11 @@ public:
   void DefineProperties(QnHost::TFiler* Filer) override;
   // Writing the published Count; a plain list has no way to make pins and ignores it.
   virtual void SetCount(int) {}
+  // The most positions a stored form may give a list, through its Count or its "Pins".
+  static constexpr int MaxStoredPositions = 10000;
+  // The published Count's setter: SetCount, after raising an Exception for a Count above
+  // MaxStoredPositions (the reader reports it with its line and column).
+  void SetStoredCount(int Value);
   // "Pins": one entry per position, read by linking the pin at each position by name (a
   // placeholder stands in for a position past the list's entries).
   virtual void ReadPins(QnHost::TReader* Reader);
@@ -124,6 +129,6 @@ private:
 };
 
 inline const QnHost::TPropInfo TQnPinListProps[] = {
-    QnHost::Property<&TQnPinList::Count, &TQnPinList::SetCount>("Count"),
+    QnHost::Property<&TQnPinList::Count, &TQnPinList::SetStoredCount>("Count"),
 };
 QN_DEFINE_CLASS_PROPS(TQnPinList, TQnObject, TQnPinListProps);

@@ -209,6 +209,13 @@ void TQnPinListOwner::ReadPins(TReader* Reader) {
   Reader->ReadListEnd();
 }
 
+void TQnPinList::SetStoredCount(int Value) {
+  if (Value > MaxStoredPositions)
+    throw Exception("a pin list of " + IntToStr(Value) + " pins; a stored form may give a list " +
+                    IntToStr(MaxStoredPositions) + " at most");
+  SetCount(Value);
+}
+
 TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
   auto Section = WriteSection();
   TComponent* Root = GetRoot();
@@ -226,6 +233,9 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
       Placeholder->PopulatePinAndDestroy(Pin);
     return Pin;
   }
+  if (Index >= MaxStoredPositions)
+    throw Exception("a pin list position beyond the " + IntToStr(MaxStoredPositions) +
+                    " that a stored form may give a list");
   while (FPinsList.Count() <= Index) {
     std::string PinName = PositionName(this, FPinsList.Count());
     AdjustLoadedName(PinName);

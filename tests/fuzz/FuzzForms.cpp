@@ -56,8 +56,7 @@ void FreePlaceholders() {
 }
 
 // The demo form with links to pins of a form "Form2" that is not loaded (EarlierForm.dfm), loaded
-// before every input and loaded afresh after an input that read, so that every input meets the
-// same world.
+// before every input and loaded afresh after each.
 class TEarlierForm {
 public:
   // Loads the form; a form that does not write back as stored is a finding.
@@ -183,10 +182,12 @@ std::string CheckFormText(std::string_view Text) {
     auto* First = New<TFuzzRoot>(nullptr);
     std::string Finding;
     if (ReadForm(Text, First, Finding) == TReadResult::rrRefused) {
-      std::string Left = CheckRefused(First);
-      return Finding.empty() ? Left : Finding;
+      const std::string Left = CheckRefused(First);
+      if (Finding.empty()) Finding = Left;
+    } else {
+      Finding = CheckRoundTrip(First);
     }
-    Finding = CheckRoundTrip(First);
+    // Every input meets the same world, so that a finding replays from its input alone.
     std::string Left = Earlier.Reload();
     return Finding.empty() ? Left : Finding;
   } catch (const std::exception& E) {
