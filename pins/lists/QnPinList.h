@@ -34,7 +34,7 @@ public:
   // Writing the published Count; a plain list has no way to make pins and ignores it.
   virtual void SetCount(int) {}
   // The most positions a stored form may give a list, through its Count or its "Pins".
-  static constexpr int MaxStoredPositions = 10000;
+  static constexpr int MaxStoredPositions = 1024;
   // The published Count's setter: SetCount, after raising an Exception for a Count above
   // MaxStoredPositions (the reader reports it with its line and column).
   void SetStoredCount(int Value);
