@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace {
+using namespace QnHost;
 using namespace form_test;
 
 std::string Style() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace QnHost;
 using namespace PersistTest;
 
 namespace {

@@ -63,7 +63,7 @@ private:
   // The names and kind of a placeholder that another recorded, with that record's after-pin.
   struct TMovedLink {
     TQnUnloadedPin* Holder;
-    TComponent* Root;
+    QnHost::TComponent* Root;
     TQnPinType Type;
     std::string IdentName;
     std::string DisplayName;
