@@ -10,6 +10,7 @@ namespace QnHost {
 class TApplication : public TComponent, public TFormOwner {
   QN_CLASS(TApplication)
 public:
+  // An application with no forms; StartFormsUnit makes the program's one.
   explicit TApplication(TComponent* AOwner);
 
   // Prepares the installed window backend, if any, before the first form is made.
@@ -26,15 +27,18 @@ public:
   template <class TFormClass> void CreateForm(TFormClass*& Reference) {
     Reference = static_cast<TFormClass*>(CreateForm(&TFormClass::ClassInfo));
   }
+  // The first form made, or null.
   TForm* MainForm() const { return FMainForm; }
 
   // Ends the program's start-up (RunStartupEnd), shows the main form and runs the backend's
   // message loop until the main form closes or Terminate is called. Returns at once when there is
   // no main form, the application is already terminated, or no backend is installed.
   void Run();
+  // Ends the message loop (or keeps Run from starting one).
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
+  // Framework internals: what the application's forms tell it (TFormOwner).
   // A closed main form terminates the application; a freed one is forgotten and terminates it.
   void FormClosed(TForm* Form) override;
   void FormDestroying(TForm* Form) override;

@@ -29,7 +29,9 @@ enum TControlProperty : uint8_t {
 // of its destruction, after which the peer must not use the control again.
 class TControlPeer {
 public:
+  // Property of the control changed: bring the widget in step.
   virtual void PropertyChanged(TControlProperty Property) = 0;
+  // The control is going: let it go and never use it again.
   virtual void ControlDestroying() = 0;
 
 protected:
@@ -39,6 +41,8 @@ protected:
 class TControl : public TComponent {
   QN_CLASS(TControl)
 public:
+  // A control owned by AOwner (and shown by it when it is a control), at 0, 0 with no size,
+  // enabled and visible.
   explicit TControl(TComponent* AOwner);
 
   // A control made on a shown form tells the form's peer, so that it gets a widget too.
@@ -49,6 +53,7 @@ public:
   // The control that owns this one and shows it (a form), or null.
   TControl* Parent() const { return ObjectAs<TControl>(Owner()); }
 
+  // Position and size in pixels, relative to the parent; each change tells the peer.
   int Left() const { return FLeft; }
   void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
   int Top() const { return FTop; }
@@ -59,6 +64,7 @@ public:
   void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
 
+  // The caption, and whether the control is enabled and visible; each change tells the peer.
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
   bool Enabled() const { return FEnabled; }
@@ -74,6 +80,7 @@ public:
   // A click on the control: by the user through its widget, or reported by the control itself.
   virtual void Click();
 
+  // Framework internals: the window backend's peer of the control, or null while none shows it.
   TControlPeer* Peer() const { return FPeer; }
   void SetPeer(TControlPeer* Value) { FPeer = Value; }
 

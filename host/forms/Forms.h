@@ -14,7 +14,9 @@ class TForm;
 // going. An owner that is not one hears nothing.
 class TFormOwner {
 public:
+  // Form was closed (Close).
   virtual void FormClosed(TForm* Form) = 0;
+  // Form is about to be freed.
   virtual void FormDestroying(TForm* Form) = 0;
 
 protected:
@@ -26,6 +28,7 @@ protected:
 class TForm : public TControl {
   QN_CLASS(TForm)
 public:
+  // A hidden form owned by AOwner; its stored form is read once every constructor has run.
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
@@ -34,6 +37,7 @@ public:
   // Tells the owner (TFormOwner), which forgets the form if it is its main form.
   void BeforeDestruction() override;
 
+  // The size of the client area: the form's Width and Height.
   int ClientWidth() const { return Width(); }
   void SetClientWidth(int Value) { SetWidth(Value); }
   int ClientHeight() const { return Height(); }

@@ -36,6 +36,7 @@ public:
   // Members of fsBold, fsItalic, fsUnderline and fsStrikeOut.
   const TSetValue& Style() const { return FStyle; }
   void SetStyle(const TSetValue& Value);
+  // Whether Member (fsBold, ...) is in Style.
   bool HasStyle(std::string_view Member) const;
 
   // Called after every change of a property.

@@ -31,6 +31,7 @@ private:
   bool FClicksDisabled = false;
 };
 
+// A push button; its click is the user's.
 class TButton : public TButtonControl {
   QN_CLASS(TButton)
 public:
@@ -44,6 +45,7 @@ class TCheckBox : public TButtonControl {
 public:
   using TButtonControl::TButtonControl;
 
+  // Whether the box is ticked; a change reports a click unless clicks are held back.
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
   // The user's click: flips the checked state.
@@ -59,6 +61,7 @@ class TLabel : public TControl {
 public:
   using TControl::TControl;
 
+  // Whether the label's widget grows to show its whole caption.
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
 

@@ -13,6 +13,7 @@
 
 class TQnDestroyLock;
 
+// A section on a destroy lock, in force while its last reference lives.
 struct IQnDestroyLockSection : QnHost::IInterface {
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{44FB50DC-B031-46F1-8577-700A679E55A4}");
 };
@@ -25,6 +26,7 @@ struct IQnDestroyLock : QnHost::IInterface {
   virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() = 0;
   // Lifts every destroy section for as long as the returned section is held.
   virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() = 0;
+  // The lock behind the interface (never null).
   virtual TQnDestroyLock* Instance() = 0;
 };
 
@@ -36,8 +38,13 @@ public:
   QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
   TQnDestroyLock* Instance() override { return this; }
 
+  // ---- Queries, for tests ----
+
+  // The use sections in force, and the destroy sections in force or waiting.
   int32_t LockCounter() const { return FLockCounter.load(); }
   int32_t Destroying() const { return FDestroying.load(); }
+
+  // ---- Framework internals ----
 
   // The steps behind the sections. The increment-then-check order of BeginUse and the
   // increment-then-wait order of BeginDestroy make the two meet safely.

@@ -26,6 +26,7 @@ class TQnFormatConverter;
 class TQnPinCollection;
 class TQnStateDispatcher;
 
+// What a pin is to the links it makes.
 enum TQnPinType : uint8_t { ptSource, ptSink, ptState, ptEvent, ptDispatcher };
 
 // The framework's own kinds of pin that other parts of it define: state pins, and placeholders
@@ -55,130 +56,210 @@ class TQnBasicPin : public QnHost::TImplements<TQnPinObject, IQnStream> {
   friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
 
 public:
+  // Makes the pin's destroy lock; New then runs AfterConstruction.
   TQnBasicPin();
-
   // Enters the pin registry and tells the observers.
   void AfterConstruction() override;
-  // Drops every link, tells the observers and every registered pin, and leaves the registry.
+  // Waits for deliveries from and into the pin on other threads, drops every link, tells the
+  // observers and every registered pin, and leaves the registry.
   void BeforeDestruction() override;
 
+  // ---- Linking ----
+
+  // Links this pin and OtherPin; false when the two cannot be linked (for a sink, null drops its
+  // source link and answers true). A source or a sink links as a stream; any other pin joins
+  // OtherPin in a state link.
+  virtual bool Connect(TQnBasicPin* OtherPin) { return ConnectAfter(OtherPin, nullptr); }
+  // Connect, with the sink served right after NotifyAfterPin in each delivery; false when refused.
+  virtual bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
+    return ConnectByStateAfter(OtherPin, NotifyAfterPin);
+  }
+  // Whether Connect would link the two (UseConverters: a format converter may be put in between).
+  bool CanConnectTo(TQnBasicPin* OtherPin, bool UseConverters);
+  // Whether ConnectAfter would link the two at that position; false without a state link when
+  // NotifyAfterPin is given.
+  virtual bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
+                               bool UseConverters);
+  // Drops every link of the pin (a plain pin: it leaves its state link). Never fails.
+  virtual void Disconnect();
+  // Whether data can flow between this pin and OtherPin in the directions they send: a data type
+  // each way (UseConverters: through a converter as well).
+  virtual bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters);
+
+  // ---- State links ----
+
+  // Joins this pin and OtherPin in one state link: the link either pin belongs to, else a new one;
+  // false when refused.
+  virtual bool ConnectByState(TQnBasicPin* OtherPin) {
+    return ConnectByStateAfter(OtherPin, nullptr);
+  }
+  // ConnectByState, with OtherPin served after NotifyAfterPin; a converter is made when OtherPin is
+  // a sink that takes none of this pin's types.
+  virtual bool ConnectByStateAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
+  // Joins the state link ADispatcher, leaving any other one; false when it is this pin's link
+  // already or refuses the pin.
+  virtual bool ConnectToState(TQnStateDispatcher* ADispatcher) {
+    return ConnectToStateAfter(ADispatcher, nullptr);
+  }
+  // ConnectToState, served after NotifyAfterPin.
+  virtual bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin);
+  // Whether every member of ADispatcher could be linked to this pin (converters allowed).
+  bool CanConnectToState(TQnStateDispatcher* ADispatcher);
+  // Joins the state link of that name in the registry of the pin's mode, making it when missing; no
+  // compatibility check (used when a form is loaded).
+  virtual void JoinStateByName(const std::string& Name);
+  // Whether the pin belongs to a state link.
+  virtual bool IsStateConnected();
+  // Whether ADispatcher is the pin's state link.
+  virtual bool IsConnectedToState(TQnStateDispatcher* ADispatcher);
+  // Whether OtherPin is a member of the pin's state link.
+  virtual bool IsConnectedByStateTo(TQnBasicPin* OtherPin);
+  // 1 when the pin belongs to a state link, else 0.
+  virtual int32_t GetConnectedDispatcherCount();
+  // The pin's state link, or null; the index is not used, as a pin belongs to one link at most.
+  virtual TQnStateDispatcher* GetConnectedDispatcher(int Index);
+  // Sends Operation to the members of the state link (only to TargetPin when given); the empty set
+  // without a link.
+  virtual TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
+                                      TQnBasicPin* TargetPin);
+  // Makes the state link that ConnectByState starts for a form Root; a pin class may make its own
+  // kind.
+  virtual TQnStateDispatcher* CreateStateDispatcher(QnHost::TComponent* Root);
+  // Makes the named state link that JoinStateByName starts.
+  virtual TQnStateDispatcher* CreateNamedStateDispatcher(const std::string& Name, bool DesignTime);
+
+  // ---- Delivery ----
+
+  // Sends Operation to everything linked to this pin and answers what the receivers answered;
+  // raises EQnException for a delivery loop. The pin keeps a reference to Operation for the call,
+  // so a new operation may be passed directly.
+  virtual TQnNotifyResult Notify(IQnNotifyOperation*) { return 0; }
+  // S_OK (0) when the pin takes the data type (it implements that stream interface and, for stream
+  // pins, its group lets the type through), with Intf set; else a non-zero code.
+  virtual int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) {
+    return QueryInterface(DataTypeID, Intf);
+  }
+  // QueryDataType for callers that want only the answer.
+  bool AcceptsDataType(const QnHost::TGUID& DataTypeID);
+
+  // ---- Queries ----
+
+  // The component that owns the pin, or null.
   virtual QnHost::TComponent* GetOwner() { return nullptr; }
+  // The root component (the form) of the owner, or null without owner.
+  virtual QnHost::TComponent* GetRoot();
+  // The name of the root, the first part of the ident path; empty when there is none.
+  virtual std::string GetRootName();
+  // The pin's own name, the last part of its path (a pin of a pin list: its entry name).
+  virtual std::string GetName();
+  // The name the pin is stored under in the form.
+  virtual std::string GetSaveName() { return GetName(); }
+  // The path between the root and the pin's own name; empty when there is none.
+  virtual std::string GetOwnerName();
+  // The display path of the pin ("Form1.QnDemoAdd1.InputPins.Pin [0]"), with or without the root.
+  virtual std::string GetFullName(bool IncludeRootForm);
+  // The ident path of the pin ("Form1.QnDemoAdd1.InputPins._Pin0"), with or without the root.
+  virtual std::string GetFullIdentName(bool IncludeRootForm);
+  // Source, sink, state, event or dispatcher.
+  virtual TQnPinType GetPinType();
+  // Which of the framework's kinds this pin is: plain, state pin or placeholder.
+  virtual TQnPinKind GetPinKind() const { return pkPlain; }
+  // False for a placeholder.
+  bool GetIsRealPin() const;
+  // Whether the pin has any link.
+  virtual bool IsConnected() { return IsStateConnected(); }
+  // Whether the pin is linked to OtherPin, directly or in a state link.
+  virtual bool IsConnectedTo(TQnBasicPin* OtherPin) { return IsConnectedByStateTo(OtherPin); }
+  // Whether the pin is linked to OtherPin through a format converter.
+  virtual bool IsConnectedByConverterTo(TQnBasicPin*) { return false; }
+  // The number of pins linked directly: a source's sinks, a sink's source (0 or 1).
+  virtual int32_t GetConnectedPinCount() { return 0; }
+  // The directly linked pin at Index, or null.
+  virtual TQnBasicPin* GetConnectedPin(int) { return nullptr; }
+  // The notify-after pin of the link with the pin at Index, or null.
+  virtual TQnBasicPin* GetConnectedAfterPin(int Index) {
+    return GetNotifyAfterPin(GetConnectedPin(Index));
+  }
+  // The pin after which APin is served, or null.
+  virtual TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin);
+  // The data type used towards OtherPin; the null GUID when none.
+  virtual QnHost::TGUID GetConnectionID(TQnBasicPin*) { return QnHost::GUID_NULL; }
+  // Whether a value this pin receives can come from OtherPin, so that linking them would close a
+  // loop.
+  virtual bool DependsOn(TQnBasicPin* OtherPin);
+  // DependsOn restricted to the pins this one is linked to directly.
+  virtual bool DirectDependsOn(TQnBasicPin* OtherPin) { return DependsOn(OtherPin); }
+  // Whether the pin's owner is being designed; false while the design switch is set.
+  virtual bool IsDesigning();
+  // Whether the owner's root is being destroyed.
   virtual bool IsRootDestroying() { return false; }
+  // The pin list that holds the pin, or null.
+  TQnPinCollection* OwnerPinList() const { return FOwnerPinList; }
+  // The object its owner gave the pin (SetCustomData), or null; the pin does not own it.
+  QnHost::TObject* CustomData() const { return FCustomData; }
+  void SetCustomData(QnHost::TObject* Value) { FCustomData = Value; }
+
+  // ---- Persistence ----
+
+  // Whether "State" is stored: the pin belongs to a state link, not through a converter.
+  virtual bool HasStateToStore();
+  // Whether the pin joins its state link through a format converter (stored as "StateConverter").
+  virtual bool HasStateConverter() { return false; }
+  // Whether the pin has any connection property to store.
+  virtual bool HasLinksToStore() { return HasStateToStore(); }
+  // Readers and writers of the connection properties in the form stream; a malformed value raises
+  // EReadError.
+  virtual void ReadLinks(QnHost::TReader*) {}
+  virtual void ReadState(QnHost::TReader* Reader);
+  virtual void WriteState(QnHost::TWriter* Writer);
+  // Takes over the links of the placeholders that stand for this pin.
+  virtual void ResolvePlaceholders() {}
+  // Puts the current root's name in place of the stored root form name at the start of Name.
+  void AdjustLoadedName(std::string& Name);
+
+  // ---- Framework internals: how pins and state links work on each other ----
+
   // Drops the link with APin on this side only.
   virtual void UnlinkPin(TQnBasicPin*, bool /*KeepAsUnloaded*/) {}
   // Records a link with APin made on APin's side.
   virtual void LinkPin(TQnBasicPin*, TQnBasicPin* /*NotifyAfterPin*/) {}
+  // For a placeholder: frees itself when nothing links to it any more.
   virtual void ReleaseIfUnused() {}
+  // Whether the pin can link to OtherPin, and the converter (or converter class) that the link
+  // would need.
   virtual bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                             TQnFormatConverterClass& ConverterClass, bool UseConverters);
-  virtual TQnPinType GetPinType();
-  virtual TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin);
-  virtual bool DirectDependsOn(TQnBasicPin* OtherPin) { return DependsOn(OtherPin); }
-  virtual QnHost::TGUID GetConnectionID(TQnBasicPin*) { return QnHost::GUID_NULL; }
-  virtual std::string GetRootName();
-  virtual QnHost::TComponent* GetRoot();
-  virtual std::string GetName();
-  virtual std::string GetSaveName() { return GetName(); }
-  virtual std::string GetOwnerName();
-  virtual std::string GetFullName(bool IncludeRootForm);
-  virtual std::string GetFullIdentName(bool IncludeRootForm);
-  virtual bool DependsOn(TQnBasicPin* OtherPin);
-  virtual bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters);
-  virtual bool IsConnected() { return IsStateConnected(); }
-  virtual bool IsStateConnected();
-  virtual bool IsConnectedTo(TQnBasicPin* OtherPin) { return IsConnectedByStateTo(OtherPin); }
-  virtual bool IsConnectedToState(TQnStateDispatcher* ADispatcher);
-  virtual bool IsConnectedByStateTo(TQnBasicPin* OtherPin);
-  virtual bool IsConnectedByConverterTo(TQnBasicPin*) { return false; }
-  virtual bool ConnectByState(TQnBasicPin* OtherPin) {
-    return ConnectByStateAfter(OtherPin, nullptr);
-  }
-  // Joins this pin and OtherPin in one state link, making the link or a converter when needed.
-  virtual bool ConnectByStateAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
-  virtual bool Connect(TQnBasicPin* OtherPin) { return ConnectAfter(OtherPin, nullptr); }
-  virtual bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
-    return ConnectByStateAfter(OtherPin, NotifyAfterPin);
-  }
-  virtual bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
-                               bool UseConverters);
-  // Leaves the state link.
-  virtual void Disconnect();
-  // Sends Operation to everything linked to this pin. The pin keeps a reference to Operation for
-  // the call, so a new operation may be passed directly.
-  virtual TQnNotifyResult Notify(IQnNotifyOperation*) { return 0; }
-  // Joins the state link of that name, making it when missing, with no check (loading a form).
-  virtual void JoinStateByName(const std::string& Name);
-  // Takes over the links of the placeholders that stand for this pin.
-  virtual void ResolvePlaceholders() {}
-  virtual bool HasStateToStore();
-  virtual bool HasStateConverter() { return false; }
-  virtual bool HasLinksToStore() { return HasStateToStore(); }
-  // Readers and writers of the connection properties in the form stream.
-  virtual void ReadLinks(QnHost::TReader*) {}
-  virtual void ReadState(QnHost::TReader* Reader);
-  virtual void WriteState(QnHost::TWriter* Writer);
-  virtual int32_t GetConnectedPinCount() { return 0; }
-  virtual TQnBasicPin* GetConnectedPin(int) { return nullptr; }
-  virtual TQnBasicPin* GetConnectedAfterPin(int Index) {
-    return GetNotifyAfterPin(GetConnectedPin(Index));
-  }
-  virtual int32_t GetConnectedDispatcherCount();
-  // The state link; the index is not used, as a pin belongs to one link at most.
-  virtual TQnStateDispatcher* GetConnectedDispatcher(int Index);
+  // The same towards every member of ADispatcher.
   virtual bool CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
                                  TQnFormatConverterClass& ConverterClass, bool UseConverters);
-  virtual void DisconnectStreamLinks() {}
-  virtual bool ConnectToState(TQnStateDispatcher* ADispatcher) {
-    return ConnectToStateAfter(ADispatcher, nullptr);
-  }
-  virtual bool ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPin* NotifyAfterPin);
-  virtual TQnStateDispatcher* CreateStateDispatcher(QnHost::TComponent* Root);
-  virtual TQnStateDispatcher* CreateNamedStateDispatcher(const std::string& Name, bool DesignTime);
-  virtual bool IsDesigning();
   // The data type this pin would send to OtherPin in a state link: its own last type that
   // OtherPin accepts; for a sink, else a converter of the link or a converter class.
   virtual void FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                                  TQnFormatConverterClass& ConverterClass, bool UseConverters,
                                  QnHost::TGUID& DataTypeID);
-  // Sends Operation to the members of the state link (only to TargetPin when given).
-  virtual TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
-                                      TQnBasicPin* TargetPin);
+  // Drops the source link of a sink, leaving its state link.
+  virtual void DisconnectStreamLinks() {}
   // Called when the pin has joined a state link.
   virtual void StateLinkJoined() {}
-  // Which of the framework's kinds this pin is.
-  virtual TQnPinKind GetPinKind() const { return pkPlain; }
   // For a placeholder: set by a pin list that holds it as an entry, so that it is never released.
   virtual void SetOwnedByList(bool) {}
   // For a placeholder: hands its links over to APin and frees itself.
   virtual void PopulatePinAndDestroy(TQnBasicPin*) {}
-  // 0 when the pin takes the data type (it implements that stream interface).
-  virtual int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) {
-    return QueryInterface(DataTypeID, Intf);
-  }
-
-  bool CanConnectTo(TQnBasicPin* OtherPin, bool UseConverters);
-  bool CanConnectToState(TQnStateDispatcher* ADispatcher);
-  // False for a placeholder.
-  bool GetIsRealPin() const;
-  // Puts the current root's name in place of the stored root form name at the start of Name.
-  void AdjustLoadedName(std::string& Name);
-  // QueryDataType for callers that want only the answer.
-  bool AcceptsDataType(const QnHost::TGUID& DataTypeID);
-
+  // The destroy lock that keeps the pin alive while it delivers.
   TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
   // Names this pin's fan-outs over its state link in delivery frames, apart from its other
   // deliveries: a link that lets the pin go waits for them.
   const void* StateSenderKey() const { return &FDispatcher; }
-  TQnPinCollection* OwnerPinList() const { return FOwnerPinList; }
-  QnHost::TObject* CustomData() const { return FCustomData; }
-  void SetCustomData(QnHost::TObject* Value) { FCustomData = Value; }
 
 protected:
+  // Set by the pin list that takes the pin in, with no lock of the pin.
   TQnPinCollection* FOwnerPinList = nullptr;
   QnHost::TObject* FCustomData = nullptr;
+  // The root form name the links were stored under; guarded by Lock().
   std::string FLoadFormName;
   QnHost::TIntfRef<IQnDestroyLock> FDestroyLock;
-  // Read by deliveries on other threads, and cleared by the link when it lets the pin go.
+  // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other
+  // threads, and cleared by the link when it lets the pin go.
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:

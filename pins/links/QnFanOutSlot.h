@@ -1,6 +1,7 @@
 // TQnFanOutSlot: where a source pin publishes the table its deliveries serve. Taking the table
 // is one atomic addition and giving it back one subtraction; a replaced table goes when its last
-// reader gives it back. The table itself is the framework's own (links/internal/QnFanOutTable.h).
+// reader gives it back. The table itself is the framework's own (links/internal/QnFanOutTable.h);
+// the slot is public only because the source pin holds one.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@ public:
 
   // The current table (null when none was published), held until Release.
   TQnFanOutTable* Acquire();
+  // Gives back a table taken by Acquire (not null).
   static void Release(TQnFanOutTable* ATable);
   // Replaces the table; the old one goes when its last reader gives it back.
   void Publish(TQnFanOutTable* ATable);

@@ -24,6 +24,8 @@ public:
   // Frees the input pin, then the output pin; each drops its links as it goes.
   void BeforeDestruction() override;
 
+  // The input pin, which takes the sender's data type, and the output pin, which sends the
+  // sink's; null until SetPins.
   TQnSinkPin* InputPin() const { return FInputPin; }
   TQnSourcePin* OutputPin() const { return FOutputPin; }
 
@@ -46,14 +48,18 @@ public:
   TQnFormatConverterList() = default;
   ~TQnFormatConverterList() override { Clear(); }
 
+  // The number of converters, and the one at Index (EListError out of bounds).
   int Count() const { return FItems.Count(); }
   TQnFormatConverter* operator[](int Index) const { return FItems[Index]; }
+  // Appends a converter, which the list then owns; its index.
   int Add(TQnFormatConverter* AConverter) { return FItems.Add(AConverter); }
   // The position of the converter, or -1.
   int IndexOf(const TQnFormatConverter* AConverter) const;
   // Takes the converter at Index out of the list without freeing it.
   TQnFormatConverter* Extract(int Index) { return FItems.Extract(Index); }
+  // Frees the converter at Index and takes it out.
   void Delete(int Index);
+  // Frees every converter.
   void Clear();
 
 private:

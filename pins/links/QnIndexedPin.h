@@ -1,6 +1,7 @@
 // TQnIndexedPin: what an indexed pin list (QnPinRegistry.h) keeps about one pin: its place in
 // the list, the keys it is indexed by and whether its names wait to be indexed again. The pin
-// registry keeps it in the pin itself, so that a registered pin costs no map node.
+// registry keeps it in the pin itself, so that a registered pin costs no map node. A framework
+// internal, public because the basic pin holds one.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,43 @@ public:
   // A pin of AOwner; with AOwnerLock its sections name the owner's lock as their secondary lock.
   explicit TQnPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
 
+  // ---- Data types ----
+
+  // Adds a data type the pin sends or takes, with the submit function that sends it; typed pins
+  // call it from their constructors. A type already present keeps its place and takes the new
+  // function.
+  void AddStreamType(const QnHost::TGUID& ID, TQnSubmit SubmitFunction);
+  // This pin's own data types, in the order they were added (never fails; empty for none).
+  std::vector<QnHost::TGUID> OwnDataTypes();
+  // This pin's submit function for sending data of the type: its own for the type, or
+  // DefaultNotifyDispatcher when it has none of its own; unassigned when it lacks the type.
+  TQnSubmit FindSubmitFunction(const QnHost::TGUID& DataTypeID);
+  // Hands Operation to Handler through the global send function of the data type; the empty set
+  // when the type has none.
+  TQnNotifyResult DefaultNotifyDispatcher(IQnStream* Handler, PDataTypeID DataTypeID,
+                                          IQnNotifyOperation* Operation, TQnNotifyState State);
+
+  // ---- Queries ----
+
+  // The data type of the pin's first link (a sink: its source; a source: its first sink; else its
+  // state link's first member); the null GUID when it has none.
+  virtual QnHost::TGUID GetPrimaryConnectionID();
+  // The data type FindStateDataType finds towards OtherPin with converters allowed.
+  virtual QnHost::TGUID GetStateConnectionID(TQnBasicPin* OtherPin);
+  // The name of the data type used towards OtherPin; empty for none.
+  std::string GetConnectionName(TQnBasicPin* OtherPin);
+  // The owner's lock given to the constructor, or null.
+  IQnLock* OwnerLock() const { return FOwnerLock.Get(); }
+
+  // ---- Persistence ----
+
   // Declares the connection properties "Form" and "State".
   void DefineProperties(QnHost::TFiler* Filer) override;
+  // The reader and writer of "Form", the root form under which the links were stored.
+  void ReadForm(QnHost::TReader* Reader);
+  void WriteForm(QnHost::TWriter* Writer);
+
+  // ---- Framework internals: TQnBasicPin's virtuals, as a component's pin answers them ----
 
   QnHost::TComponent* GetOwner() override { return FOwner; }
   bool IsRootDestroying() override;
@@ -30,6 +65,7 @@ public:
   std::string GetFullName(bool IncludeRootForm) override;
   std::string GetFullIdentName(bool IncludeRootForm) override;
   bool IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) override;
+  // A plain pin sends over its state link.
   TQnNotifyResult Notify(IQnNotifyOperation* Operation) override {
     return NotifyState(Operation, 0, nullptr);
   }
@@ -40,28 +76,7 @@ public:
   TQnNotifyResult NotifyState(IQnNotifyOperation* Operation, TQnNotifyState State,
                               TQnBasicPin* TargetPin) override;
   void ResolvePlaceholders() override;
-
-  virtual QnHost::TGUID GetPrimaryConnectionID();
-  // The data type FindStateDataType finds towards OtherPin with converters allowed.
-  virtual QnHost::TGUID GetStateConnectionID(TQnBasicPin* OtherPin);
-
-  // The name of the data type used towards OtherPin; empty for none.
-  std::string GetConnectionName(TQnBasicPin* OtherPin);
-  void AddStreamType(const QnHost::TGUID& ID, TQnSubmit SubmitFunction);
-  // This pin's own data types, in the order they were added (never fails; empty for none).
-  std::vector<QnHost::TGUID> OwnDataTypes();
-  // This pin's submit function for sending data of the type: its own for the type, or
-  // DefaultNotifyDispatcher when it has none of its own; unassigned when it lacks the type.
-  TQnSubmit FindSubmitFunction(const QnHost::TGUID& DataTypeID);
-  // Forwards to the global send function of the data type, if the type has one.
-  TQnNotifyResult DefaultNotifyDispatcher(IQnStream* Handler, PDataTypeID DataTypeID,
-                                          IQnNotifyOperation* Operation, TQnNotifyState State);
-
-  IQnLock* OwnerLock() const { return FOwnerLock.Get(); }
-  // The reader and writer of "Form", the root form under which the links were stored.
-  void ReadForm(QnHost::TReader* Reader);
-  void WriteForm(QnHost::TWriter* Writer);
-
+  // The owner's lock is the secondary lock of every section on the pin.
   IQnLock* SectionSlaveLock() const override { return FOwnerLock.Get(); }
 
 protected:
@@ -85,7 +100,10 @@ using TQnSourceChains = QnHost::TList<QnHost::TIntfRef<IQnObjectList>>;
 class TQnStreamPin : public TQnPin {
   QN_CLASS(TQnStreamPin)
 public:
+  // A pin of AOwner (AOwnerLock: see TQnPin) that sends or takes a stream of values.
   using TQnPin::TQnPin;
+
+  // ---- Framework internals: the data type walks of pass-through groups ----
 
   // Add this pin's data types to Types, in order; groups of pins narrow them further.
   virtual void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester);

@@ -21,13 +21,79 @@ class TQnSinkPin : public TQnStreamPin {
   friend class TQnDataTypeRenegotiation;
 
 public:
+  // An input pin of AOwner (AOwnerLock: see TQnPin). A concrete sink implements the stream
+  // interfaces of the data types it takes and receives through them.
   explicit TQnSinkPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  // Drops the source link.
   ~TQnSinkPin() override;
+
+  // ---- Linking ----
+
+  // Links to OtherPin (a source, a state pin or a placeholder), dropping any earlier link; null
+  // drops the link and answers true. NotifyAfterPin is handed to the source, which serves this sink
+  // after it. False when refused (no data type fits, a loop, a position that cannot be).
+  bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
+  // Connect(Value).
+  void SetSourcePin(TQnBasicPin* Value) { Connect(Value); }
+  // Links this sink to the source of another sink; null drops the link; an object that is no sink
+  // raises EConvertError.
+  void Assign(QnHost::TPersistent* Source) override;
+  // Whether SourcePin could be this sink's source (UseConverters: through a converter).
+  virtual bool CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters);
+  // When set, no up-stream data type is required for a link.
+  bool IgnoreUpstream() const { return FIgnoreUpstream.load(std::memory_order_relaxed); }
+  void SetIgnoreUpstream(bool Value) { FIgnoreUpstream.store(Value, std::memory_order_relaxed); }
+  // Links the sink to the source named Source (ident path) or SourceName (display path), a
+  // placeholder when it is not loaded yet; "nil" drops the link. Root and SaveForm are not used.
+  // False when the link is refused.
+  bool TryLinkTo(QnHost::TComponent* Root, const std::string& Source, const std::string& SourceName,
+                 bool SaveForm);
+
+  // ---- Delivery ----
+
+  // Sends Operation up stream to the source, when an up-stream data type was found; the empty set
+  // otherwise.
+  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
+
+  // ---- Queries ----
+
+  // The pin this sink is linked to: a source, a placeholder, or a state link member.
+  virtual TQnBasicPin* GetSourcePin();
+  // The converter between the source and this sink, or null.
+  TQnFormatConverter* GetFormatConverter();
+  // The data type the source sends to this sink, and the one this sink sends back up; the null GUID
+  // without a link.
+  QnHost::TGUID GetDownStreamID();
+  QnHost::TGUID GetUpStreamID();
+  // The names of those two data types; empty without a link.
+  std::string GetDownStreamLinkName();
+  std::string GetUpStreamLinkName();
+  // The display name of the source, with the root form when the source lies on another root;
+  // empty without a source.
+  std::string GetLinkStr();
+  // Where an editor holds this pin; null is written there when the pin is destroyed.
+  TQnSinkPin** CurrentEditorPtr = nullptr;
+
+  // ---- Persistence ----
 
   // Declares "SourcePin" and "StateConverter".
   void DefineProperties(QnHost::TFiler* Filer) override;
-  // Links this sink to the source of another sink; null drops the link.
-  void Assign(QnHost::TPersistent* Source) override;
+  // Reads "SourcePin".
+  void ReadLinks(QnHost::TReader* Reader) override;
+  // Writes "SourcePin".
+  virtual void WriteSourcePin(QnHost::TWriter* Writer);
+  // Whether "SourcePin" is stored.
+  virtual bool HasSourcePinToStore();
+  // "StateConverter": the converter between a member of the sink's state link and the sink.
+  virtual void ReadStateConverter(QnHost::TReader* Reader);
+  virtual void WriteStateConverter(QnHost::TWriter* Writer);
+  bool HasLinksToStore() override {
+    return TQnStreamPin::HasLinksToStore() || HasSourcePinToStore();
+  }
+  bool HasStateConverter() override;
+
+  // ---- Framework internals: TQnBasicPin's virtuals, as a sink answers them ----
+
   void PinDestroying(TQnBasicPin* APin) override;
   void UnlinkPin(TQnBasicPin* APin, bool KeepAsUnloaded) override;
   bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
@@ -43,22 +109,11 @@ public:
   bool IsConnected() override;
   bool IsConnectedTo(TQnBasicPin* OtherPin) override;
   bool IsConnectedByConverterTo(TQnBasicPin* OtherPin) override;
-  // Links to OtherPin (a source, a state pin or a placeholder), dropping any earlier link; null
-  // drops the link. NotifyAfterPin is handed to the source, which serves this sink after it.
-  bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
   // The source judges the position.
   bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
                        bool UseConverters) override;
   // Leaves the state link and drops the source link.
   void Disconnect() override;
-  // Sends Operation up stream to the source, when an up-stream data type was found.
-  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
-  bool HasStateConverter() override;
-  bool HasLinksToStore() override {
-    return TQnStreamPin::HasLinksToStore() || HasSourcePinToStore();
-  }
-  // Reads "SourcePin".
-  void ReadLinks(QnHost::TReader* Reader) override;
   int32_t GetConnectedPinCount() override;
   TQnBasicPin* GetConnectedPin(int Index) override;
   bool CheckConnectState(TQnStateDispatcher* ADispatcher, TQnFormatConverter*& Converter,
@@ -70,32 +125,16 @@ public:
   void StateLinkJoined() override;
   int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) override;
   QnHost::TGUID GetPrimaryConnectionID() override;
-  // The data type group walks (QnDataTypeGroups.cpp): this sink's own types, then what the
-  // sources that follow its type allow.
+  // The data type group walks (links/internal/QnDataTypeGroups.h): this sink's own types, then what
+  // the sources that follow its type allow.
   void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   int32_t CheckDownStreamType(const QnHost::TGUID& DataTypeID) override;
   int32_t CheckUpStreamType(const QnHost::TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
 
-  virtual bool CanConnectUpStream(TQnSourcePin* SourcePin, bool UseConverters);
-  // The pin this sink is linked to: a source, a placeholder, or a state link member.
-  virtual TQnBasicPin* GetSourcePin();
-  virtual void WriteSourcePin(QnHost::TWriter* Writer);
-  // "StateConverter": the converter between a member of the sink's state link and the sink.
-  virtual void ReadStateConverter(QnHost::TReader* Reader);
-  virtual void WriteStateConverter(QnHost::TWriter* Writer);
-  virtual bool HasSourcePinToStore();
+  // ---- Framework internals: negotiation and the dependants the source lists keep ----
 
-  // Links the sink to the source named (a placeholder when it is not loaded yet); "nil" drops
-  // the link. Root and SaveForm are not used.
-  bool TryLinkTo(QnHost::TComponent* Root, const std::string& Soutce, const std::string& SoutceName,
-                 bool SaveForm);
-  // The display name of the source, with the root form when the source lies on another root;
-  // empty without a source.
-  std::string GetLinkStr();
-
-  void SetSourcePin(TQnBasicPin* Value) { Connect(Value); }
   // The up-stream type: PreferredID when the source takes it back, else the accepted candidate
   // nearest the end of the source's list; null when none.
   void ChooseUpStreamType(TQnSourcePin* SourcePin, const QnHost::TGUID& PreferredID,
@@ -103,23 +142,12 @@ public:
   // After a link was made with the down-stream type ChangedID: every other link of the data
   // type group whose type differs is negotiated again and sends its current value once more.
   void RenegotiateDataTypes(const QnHost::TGUID& ChangedID);
+  // Called by a source's FunctionSources and DataTypeSources lists as they take this sink in or let
+  // it go.
   void AddFunctionDependant(TQnSourcePin* ASource);
   void RemoveFunctionDependant(TQnSourcePin* ASource);
   void AddDataTypeDependant(TQnSourcePin* ASource);
   void RemoveDataTypeDependant(TQnSourcePin* ASource);
-
-  // The converter between the source and this sink, or null.
-  TQnFormatConverter* GetFormatConverter();
-  QnHost::TGUID GetDownStreamID();
-  QnHost::TGUID GetUpStreamID();
-  std::string GetDownStreamLinkName();
-  std::string GetUpStreamLinkName();
-  // When set, no up-stream data type is required for a link.
-  bool IgnoreUpstream() const { return FIgnoreUpstream.load(std::memory_order_relaxed); }
-  void SetIgnoreUpstream(bool Value) { FIgnoreUpstream.store(Value, std::memory_order_relaxed); }
-
-  // Where an editor holds this pin; null is written there when the pin is destroyed.
-  TQnSinkPin** CurrentEditorPtr = nullptr;
 
 private:
   // Up stream is off when ignored or when the sink has no data types of its own.
@@ -128,6 +156,7 @@ private:
   // The up-stream data type towards OtherPin within the state link, as text.
   std::string StateLinkName();
 
+  // The link fields, all guarded by Lock().
   // The pin that actually sends to this sink: the source, or a converter's output pin.
   TQnBasicPin* FConnectionSourcePin = nullptr;
   // The pin this sink is linked to.

@@ -1,7 +1,9 @@
 // The lists that serve the links of source pins: TQnSinkPinEntryList, the owning list of a source's
 // connection records, and TQnSinkPinList with its two kinds, the sinks of the same component that
 // a source's value (function sources) or data type (data type sources) follows. Adding a sink to
-// either kind also records the source in the sink, so both sides can be cleaned up.
+// either kind also records the source in the sink, so both sides can be cleaned up. A component
+// writer fills the two kinds through a source's FunctionSources() and DataTypeSources(); the
+// records and their list are the framework's own, public because the source pin holds them.
 #pragma once
 
 #include "pins/core/QnNotifyOperation.h"
@@ -51,6 +53,7 @@ public:
   TQnSinkPinEntryList(const TQnSinkPinEntryList&) = delete;
   TQnSinkPinEntryList& operator=(const TQnSinkPinEntryList&) = delete;
 
+  // The number of records, and the record at Index (EListError out of bounds).
   int Count() const { return FItems.Count(); }
   PQnPinEntry operator[](int Index) const { return FItems[Index]; }
 
@@ -58,12 +61,15 @@ public:
   PQnPinEntry Add();
   // Takes a record out of this list and marks it unlinked; null does nothing.
   void Remove(PQnPinEntry Item);
+  // Remove for the record at Index.
   void Delete(int Index);
+  // Removes every record.
   void Clear();
   // Appends a copy of every record of AList, in order.
   void CopyFromList(const TQnSinkPinEntryList& AList);
   // The first record whose RealPin is APin, or null.
   PQnPinEntry GetItemByPin(const TQnBasicPin* APin) const;
+  // The index of that record, or -1.
   int IndexOfPin(const TQnBasicPin* APin) const;
 
   // Moves the record at From to To; the records in between move one place.
@@ -82,18 +88,21 @@ QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);
 class TQnSinkPinList : public QnHost::TObject {
   QN_CLASS(TQnSinkPinList)
 public:
+  // The list of the source AOwner.
   explicit TQnSinkPinList(TQnSourcePin* AOwner) : FOwner(AOwner) {}
 
+  // The number of entries, and the sink at Index (EListError out of bounds).
   int Count() const;
   TQnSinkPin* operator[](int Index) const;
   // Whether the pin is a member.
   bool Contains(const TQnSinkPin* APin) const;
+  // Appends the sink (also when it is a member already); null is ignored.
   void Add(TQnSinkPin* APin);
   // Takes the first occurrence out.
   virtual void Remove(TQnSinkPin* APin);
 
 protected:
-  QnHost::TList<TQnSinkPin*> FList;
+  QnHost::TList<TQnSinkPin*> FList; // guarded by FOwner->Lock()
   TQnSourcePin* FOwner;
 };
 QN_DEFINE_CLASS(TQnSinkPinList, QnHost::TObject);
@@ -104,7 +113,9 @@ class TQnFunctionSinkPinList : public TQnSinkPinList {
   QN_CLASS(TQnFunctionSinkPinList)
 public:
   using TQnSinkPinList::TQnSinkPinList;
+  // Appends the sink and records the source as its function dependant; null is ignored.
   void Add(TQnSinkPin* APin);
+  // Takes the first occurrence out and drops the record in the sink.
   void Remove(TQnSinkPin* APin) override;
 };
 QN_DEFINE_CLASS(TQnFunctionSinkPinList, TQnSinkPinList);
@@ -114,8 +125,10 @@ class TQnDataTypeSinkPinList : public TQnSinkPinList {
   QN_CLASS(TQnDataTypeSinkPinList)
 public:
   using TQnSinkPinList::TQnSinkPinList;
+  // Appends the sink and records the source as its data type dependant (null is ignored);
   // ShareLock is accepted and not acted upon.
   void Add(TQnSinkPin* APin, bool ShareLock = false);
+  // Takes the first occurrence out and drops the record in the sink.
   void Remove(TQnSinkPin* APin) override;
 };
 QN_DEFINE_CLASS(TQnDataTypeSinkPinList, TQnSinkPinList);

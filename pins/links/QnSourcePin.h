@@ -27,15 +27,80 @@ class TQnSourcePin : public TQnStreamPin {
   friend class TQnDataTypeRenegotiation;
 
 public:
-  // Nested deliveries through one pin beyond which a loop is assumed.
+  // Nested deliveries through one pin beyond which a loop is assumed (EQnException): ordinary ones,
+  // and those over a link just made.
   static constexpr int32_t MaxSendingDepth = 200;
   static constexpr int32_t MaxNewLinkDepth = 10;
-
+  // An output pin of AOwner (AOwnerLock: see TQnPin). Link sinks with Connect, from either side;
+  // send with Notify.
   explicit TQnSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
+  // Drops every link and frees the converters the pin made.
   ~TQnSourcePin() override;
+
+  // ---- Linking ----
+
+  // Links OtherPin (a sink, state pin or placeholder) as a sink served after NotifyAfterPin, whose
+  // own ConnectAfter makes the link; false for any other pin or when refused.
+  virtual bool ConnectSinkAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
+  // Whether negotiation towards Sink (new converters allowed) finds a data type.
+  virtual bool CanFeedSink(TQnBasicPin* Sink, bool UseConverters);
+  // The sinks of this pin's component that its value is computed from: list them so that a link
+  // closing a loop through the component is refused.
+  TQnFunctionSinkPinList* FunctionSources() { return &FFunctionSources; }
+  // The sinks of this pin's component whose data types this pin passes on: list them to make the
+  // pins one data type group.
+  TQnDataTypeSinkPinList* DataTypeSources() { return &FDataTypeSources; }
+  // The data type this pin would send to Sink: its own last type that Sink accepts; else, with
+  // UseConverters, one of its converters that already serves another sink; else, with
+  // AllowNewConverters too, the last registered converter class that fits. Converters are never
+  // chained.
+  TQnNegotiation NegotiateDataType(TQnBasicPin* Sink, bool UseConverters, bool AllowNewConverters);
+
+  // ---- Delivery ----
+
+  // Serves the state link, then every sink in the current order, with no section of this pin held
+  // during the calls; answers what the state link answered. Raises EQnException when deliveries
+  // through this pin nest deeper than MaxSendingDepth.
+  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
+  // Sends this pin's current value over a link just made (the submit function sees nsNewLink).
+  virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
+  // SendNewLink over the existing link to Sink; nothing when Sink is not linked.
+  virtual void SendNewLinkTo(TQnBasicPin* Sink);
+
+  // ---- Queries ----
+
+  // The number of sinks linked.
+  virtual int GetSinkCount();
+  // The sink at Index in delivery order (the real sink, not a converter before it); EListError out
+  // of bounds.
+  virtual TQnBasicPin* GetSinkPin(int Index);
+  // The data type of the link at Index; EListError out of bounds.
+  QnHost::TGUID GetSinkConnectionID(int Index);
+  // The sink's display name, with the root form when the sink lies under another root.
+  std::string GetLinkStr(int Item);
+  // Whether a sink with the full name SinkName (with or without the root form) is linked.
+  bool IsLinkedTo(const std::string& SinkName);
+  // The number of converters the pin made and holds.
+  int ConverterCount();
+  // Where an editor holds this pin; null is written there when the pin is destroyed.
+  TQnSourcePin** CurrentEditorPtr = nullptr;
+
+  // ---- Persistence ----
 
   // Declares "SinkPins".
   void DefineProperties(QnHost::TFiler* Filer) override;
+  // Reads "SinkPins".
+  void ReadLinks(QnHost::TReader* Reader) override;
+  // Writes "SinkPins".
+  virtual void WriteSinkPins(QnHost::TWriter* Writer);
+  // Whether "SinkPins" is stored: the pin has sinks.
+  virtual bool HasSinkPinsToStore() { return GetSinkCount() > 0; }
+  bool HasLinksToStore() override {
+    return TQnStreamPin::HasLinksToStore() || HasSinkPinsToStore();
+  }
+
+  // ---- Framework internals: TQnBasicPin's virtuals, as a source answers them ----
+
   void PinDestroying(TQnBasicPin* APin) override;
   void ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) override;
   void SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) override;
@@ -57,55 +122,18 @@ public:
   bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
                        bool UseConverters) override;
   void Disconnect() override;
-  // Serves the state link, then every sink in the current order; raises EQnException when
-  // deliveries through this pin nest deeper than MaxSendingDepth.
-  TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
-  bool HasLinksToStore() override {
-    return TQnStreamPin::HasLinksToStore() || HasSinkPinsToStore();
-  }
-  // Reads "SinkPins".
-  void ReadLinks(QnHost::TReader* Reader) override;
   int32_t GetConnectedPinCount() override { return GetSinkCount(); }
   TQnBasicPin* GetConnectedPin(int Index) override { return GetSinkPin(Index); }
   void StateLinkJoined() override;
   int32_t QueryDataType(const QnHost::TGUID& DataTypeID, void** Intf) override;
   QnHost::TGUID GetPrimaryConnectionID() override;
-  // The data type group walks (QnDataTypeGroups.cpp): this pin's own types, then what the sinks
-  // of its DataTypeSources allow.
+  // The data type group walks (links/internal/QnDataTypeGroups.h): this pin's own types, then what
+  // the sinks of its DataTypeSources allow.
   void CollectDownStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   void CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin* Requester) override;
   int32_t CheckDownStreamType(const QnHost::TGUID& DataTypeID) override;
   int32_t CheckUpStreamType(const QnHost::TGUID& DataTypeID) override;
   void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) override;
-
-  virtual int GetSinkCount();
-  virtual TQnBasicPin* GetSinkPin(int Index);
-  // Whether negotiation towards Sink (new converters allowed) finds a data type.
-  virtual bool CanFeedSink(TQnBasicPin* Sink, bool UseConverters);
-  // Sends this pin's current value over a link just made (the submit function sees nsNewLink).
-  virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
-  virtual void SendNewLinkTo(TQnBasicPin* Sink);
-  virtual void WriteSinkPins(QnHost::TWriter* Writer);
-  virtual bool HasSinkPinsToStore() { return GetSinkCount() > 0; }
-  // Asks a sink, state pin or placeholder to make the link; false for any other pin.
-  virtual bool ConnectSinkAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin);
-
-  // The data type this pin would send to Sink: its own last type that Sink accepts; else, with
-  // UseConverters, one of its converters that already serves another sink; else, with
-  // AllowNewConverters too, the last registered converter class that fits. Converters are never
-  // chained.
-  TQnNegotiation NegotiateDataType(TQnBasicPin* Sink, bool UseConverters, bool AllowNewConverters);
-
-  // The sink's display name, with the root form when the sink lies under another root.
-  std::string GetLinkStr(int Item);
-  bool IsLinkedTo(const std::string& SinkName);
-  QnHost::TGUID GetSinkConnectionID(int Index);
-  int ConverterCount();
-  TQnFunctionSinkPinList* FunctionSources() { return &FFunctionSources; }
-  TQnDataTypeSinkPinList* DataTypeSources() { return &FDataTypeSources; }
-
-  // Where an editor holds this pin; null is written there when the pin is destroyed.
-  TQnSourcePin** CurrentEditorPtr = nullptr;
 
 private:
   // Drops Sink from the output pins of this pin's converters, outside this pin's sections; with
@@ -126,6 +154,8 @@ private:
   void RebuildTable();
   void FinishDelivery(bool AnyChanged);
 
+  // The connection records, in delivery order, and the converters this pin made (owning); both
+  // guarded by Lock().
   TQnSinkPinEntryList FSinkPins;
   TQnFormatConverterList FFormatConverters;
   TQnFunctionSinkPinList FFunctionSources{this};

@@ -24,15 +24,65 @@ public:
   TQnPinList(QnHost::TComponent* AOwner, bool IsPinsOwner);
   // The same, with the sections naming the owner's lock as their secondary lock.
   TQnPinList(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, bool IsPinsOwner);
+  // Clears the list (an owning list destroys its pins).
   ~TQnPinList() override;
-
+  // Tells the observers about the list.
   void AfterConstruction() override;
+  // Tells the observers that the list goes.
   void BeforeDestruction() override;
+
+  // ---- Entries ----
+
+  // Appends the pin, under the default name of its position.
+  void Add(TQnBasicPin* Item);
+  // Appends the pin under Name; when the list holds placeholder entries, the pin takes the place
+  // (and the links) of the first one instead.
+  void AddNamed(TQnBasicPin* Item, const std::string& Name);
+  // Puts the pin at a raw position (0..Count), moving the later ones; EListError beyond.
+  void Insert(int Index, TQnBasicPin* Item);
+  // Insert under Name.
+  void InsertNamed(int Index, TQnBasicPin* Item, const std::string& Name);
+  // Removes the entry at a raw position; an owning list destroys its pin. EListError out of bounds.
+  void Delete(int Index);
+  // Removes every entry holding the pin; an owning list destroys it once.
+  void Remove(TQnBasicPin* Item);
+  // Exchanges two entries; EListError out of bounds.
+  void Swap(int Index1, int Index2);
+  // Removes every entry; an owning list destroys every real pin, never a placeholder.
+  void Clear();
+  // Names the first position of the pin; nothing when the pin is not in the list.
+  void SetPinName(TQnPin* Pin, const std::string& Name);
+  // Stores a name for a position; the default name of the position is stored as no name.
+  void SetPinNameAt(int Index, const std::string& Name);
+  // Writing the published Count; a plain list has no way to make pins and ignores it.
+  virtual void SetCount(int) {}
+  // Whether the list destroys the pins it holds.
+  bool PinsOwner();
+  void SetPinsOwner(bool Value);
+
+  // ---- Queries ----
+
+  // The number of pins, placeholders not counted.
+  int Count() override;
+  // The pin at a raw position; EListError out of bounds.
+  TQnBasicPin* GetPin(int Index) override;
+  // The stored name of a position, or "Pin [" Index "]" when none is stored.
+  std::string GetPinName(int Index) override;
+  // The first raw position holding the pin, or -1.
+  int IndexOf(TQnBasicPin* Item) override;
+  // The property path of the list inside its owner ("InputPins"); empty without owner.
+  std::string Name();
+  // The component that publishes the list.
+  QnHost::TComponent* Owner() const { return FOwner; }
+  // The root (form) of that component, or null.
+  QnHost::TComponent* GetRoot();
+  // Set to -1 whenever the list is cleared or a stored name changes, for tools that show it.
+  int LastIndicatedCount = 0;
+
+  // ---- Persistence ----
 
   // "Form", "Pins" and "PinsOwner", after the published Count.
   void DefineProperties(QnHost::TFiler* Filer) override;
-  // Writing the published Count; a plain list has no way to make pins and ignores it.
-  virtual void SetCount(int) {}
   // The most positions a stored form may give a list, through its Count or its "Pins".
   static constexpr int MaxStoredPositions = 1024;
   // The published Count's setter: SetCount, after raising an Exception for a Count above
@@ -44,45 +94,16 @@ public:
   virtual void WritePins(QnHost::TWriter* Writer);
   // Whether a pin of the list has links to store.
   virtual bool HasPinsToStore();
-
-  // The number of pins, placeholders not counted.
-  int Count() override;
-  // The property path of the list inside its owner ("InputPins"); empty without owner.
-  std::string Name();
-  QnHost::TComponent* Owner() const { return FOwner; }
-  bool PinsOwner();
-  void SetPinsOwner(bool Value);
-
-  void Add(TQnBasicPin* Item);
-  void AddNamed(TQnBasicPin* Item, const std::string& Name);
-  void Insert(int Index, TQnBasicPin* Item);
-  void InsertNamed(int Index, TQnBasicPin* Item, const std::string& Name);
-  // Removes the entry at a raw position; an owning list destroys its pin.
-  void Delete(int Index);
-  // Removes every entry holding the pin; an owning list destroys it once.
-  void Remove(TQnBasicPin* Item);
-  void Swap(int Index1, int Index2);
-  // The first raw position holding the pin, or -1.
-  int IndexOf(TQnBasicPin* Item) override;
-  void Clear();
-  // Names the first position of the pin; nothing when the pin is not in the list.
-  void SetPinName(TQnPin* Pin, const std::string& Name);
-
-  // The pin at a raw position.
-  TQnBasicPin* GetPin(int Index) override;
-  // The stored name of a position, or "Pin [" Index "]" when none is stored.
-  std::string GetPinName(int Index) override;
-  // Stores a name for a position; the default name of the position is stored as no name.
-  void SetPinNameAt(int Index, const std::string& Name);
-  QnHost::TComponent* GetRoot();
-  // Drops the placeholder entries among the first Count positions once the owner is running.
-  void DropUnloadedPins();
-
   // "Form": the name of the root under which the list's links were stored.
   void ReadForm(QnHost::TReader* Reader);
   void WriteForm(QnHost::TWriter* Writer);
   // "PinsOwner" is no longer written; a stored one is read and ignored.
   void ReadPinsOwner(QnHost::TReader* Reader);
+
+  // ---- Framework internals: placeholders and the links read from a form ----
+
+  // Drops the placeholder entries among the first Count positions once the owner is running.
+  void DropUnloadedPins();
   // Puts the list root's current name in place of the stored root form name at the start of Name.
   void AdjustLoadedName(std::string& Name);
   // The pin at a raw position, once it has taken over the placeholders left under its names; a
@@ -93,9 +114,6 @@ public:
   void LinkPinByName(int Index, TQnPinType PinType, const std::string& DisplayName,
                      const std::string& IdentName, TQnPinType OtherType,
                      const std::string& AfterName = {});
-
-  // Set to -1 whenever the list is cleared or a stored name changes, for tools that show it.
-  int LastIndicatedCount = 0;
 
 protected:
   IQnLock* SectionSlaveLock() const override { return FOwnerLock.Get(); }
@@ -121,6 +139,7 @@ private:
 
   QnHost::TComponent* FOwner;
   QnHost::TIntfRef<IQnLock> FOwnerLock;
+  // The entries and what goes with them, all guarded by Lock().
   QnHost::TList<TQnPinListEntry> FPinsList;
   bool FPinsOwner;
   int FUnloadedCount = 0; // placeholder entries in FPinsList

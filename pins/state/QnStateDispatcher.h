@@ -43,8 +43,10 @@ public:
   TQnStateDispatcher(const std::string& Name, bool DesignTime);
   // Leaves both registries and frees the converters the link made.
   ~TQnStateDispatcher() override;
-
+  // Tells the observers that the link goes.
   void BeforeDestruction() override;
+
+  // ---- Finding links by name ----
 
   // The link of that name in the registry of DesignTime, or null.
   static TQnStateDispatcher* GetByName(const std::string& Name, bool DesignTime);
@@ -59,44 +61,40 @@ public:
   // The first name OwnerForm.Name + "Link" + N (N = 1, 2, ...) that no link of the form's mode
   // bears.
   static std::string GetUniqueName(QnHost::TComponent* OwnerForm);
+  // Whether no link of the registry of DesignTime bears the name.
   static bool IsUniqueName(const std::string& Name, bool DesignTime);
+  // The link's name.
+  std::string Name() const;
+  // No uniqueness test: a link may be renamed to a name another link bears.
+  void SetName(const std::string& Value);
 
-  // Clears every after-pin that names APin.
-  void PinDestroying(TQnBasicPin* APin) override;
-  // Makes the member named AfterPinName (with or without its root form) the after-pin of APin.
-  void SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) override;
-  // The full name of the after-pin recorded for the member APin; empty when there is none.
-  std::string GetAfterPinDisplayName(TQnPin* APin) override;
+  // ---- Members ----
+
+  // The number of members.
   virtual int GetPinCount();
-  // The member pin at a position.
+  // The same as GetPinCount.
+  int PinCount() { return GetPinCount(); }
+  // The member pin at a position; EListError out of bounds.
   virtual TQnBasicPin* GetPin(int Index);
   // The pin that receives for the member at a position: the member, or a converter's input pin.
   virtual TQnBasicPin* GetConnectionPin(int Index);
+  // The after-pin of the member at a position, or null.
   virtual TQnBasicPin* GetAfterPin(int Index);
-  virtual void AddPin(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin);
-  // Appends a member unless AConnectionPin is a member already. The caller sets the pins' link.
-  virtual void AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin,
-                           TQnBasicPin* NotifyAfterPin);
-  // Removes the member; a link left with one member releases it, and one left empty frees itself.
-  virtual void RemovePin(TQnBasicPin* APin);
-
-  // Makes every member leave; the link frees itself with its last member.
-  void DisconnectAll();
-  // Whether OtherPin can be placed after NotifyAfterPin in this link: the chain of after-pins
-  // from NotifyAfterPin, which must be a member, does not reach OtherPin.
-  bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin, bool UseConverters);
+  // The after-pin recorded for the member APin, or null.
+  TQnBasicPin* GetAfterPinOf(TQnBasicPin* APin);
   // Whether APin is a member.
   bool IsConnectedTo(TQnBasicPin* APin);
   // Whether the members lie on more than one form.
   bool IsCrosForm();
   // Whether a member lies on the form OwnerComponent.
   bool ConnectedToForm(QnHost::TComponent* OwnerComponent);
-  // The after-pin recorded for the member APin, or null.
-  TQnBasicPin* GetAfterPinOf(TQnBasicPin* APin);
-  // Brings the joining member APin and the link to one value.
-  void SendStateTo(TQnBasicPin* APin);
-  // Holds a converter made for a member from now on (a link read from a form).
-  void AdoptFormatConverter(TQnFormatConverter* AConverter);
+  // Whether OtherPin can be placed after NotifyAfterPin in this link: the chain of after-pins
+  // from NotifyAfterPin, which must be a member, does not reach OtherPin.
+  bool CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin, bool UseConverters);
+  // Makes every member leave; the link frees itself with its last member.
+  void DisconnectAll();
+
+  // ---- Framework internals: the bookkeeping of a save under way ----
 
   // The forms that have written the link during a save under way, and how many members have.
   void ClearSavedForms();
@@ -104,10 +102,25 @@ public:
   bool IsFormSaved(QnHost::TComponent* AForm);
   int CountSaved();
 
-  std::string Name() const;
-  // No uniqueness test: a link may be renamed to a name another link bears.
-  void SetName(const std::string& Value);
-  int PinCount() { return GetPinCount(); }
+  // ---- Framework internals: how pins join, leave and are served ----
+
+  // AddPinAfter with no after-pin.
+  virtual void AddPin(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin);
+  // Appends a member unless AConnectionPin is a member already. The caller sets the pins' link.
+  virtual void AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* ARealPin,
+                           TQnBasicPin* NotifyAfterPin);
+  // Removes the member; a link left with one member releases it, and one left empty frees itself.
+  virtual void RemovePin(TQnBasicPin* APin);
+  // Brings the joining member APin and the link to one value.
+  void SendStateTo(TQnBasicPin* APin);
+  // Holds a converter made for a member from now on (a link read from a form).
+  void AdoptFormatConverter(TQnFormatConverter* AConverter);
+  // Clears every after-pin that names APin.
+  void PinDestroying(TQnBasicPin* APin) override;
+  // Makes the member named AfterPinName (with or without its root form) the after-pin of APin.
+  void SetAfterPinByName(TQnBasicPin* APin, const std::string& AfterPinName) override;
+  // The full name of the after-pin recorded for the member APin; empty when there is none.
+  std::string GetAfterPinDisplayName(TQnPin* APin) override;
 
 private:
   // The record whose RealPin is APin, or null; under the caller's section.
@@ -124,7 +137,8 @@ private:
   // Clears every after-pin that names APin; under the caller's write section.
   void DropAfterPin(TQnBasicPin* APin);
 
-  std::string FName;
+  std::string FName; // guarded by the registry section, which look-ups by name hold
+  // The members, the converters and the save bookkeeping: guarded by Lock().
   TQnDispatcherPinStorageList FPins;
   // The converters this link made for its members; owning.
   TQnFormatConverterList FFormatConverters;
