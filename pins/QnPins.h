@@ -1,6 +1,8 @@
 // The pin framework for component writers. A component with an integer input that sends twice
-// each value it receives out of an integer output (the typed pins come from stdtypes/QnStdTypes.h):
+// each value it receives out of an integer output (the typed pins come from stdtypes/QnStdTypes.h,
+// TComponent, New and Free from the host layer's namespace):
 //
+//   using namespace QnHost;
 //   class TDoubler : public TComponent {
 //   public:
 //     explicit TDoubler(TComponent* AOwner) : TComponent(AOwner),

@@ -24,6 +24,7 @@ class TPersistent;
 class TReadUndoPart {
 public:
   virtual ~TReadUndoPart() = default;
+  // Puts back what the read changed; must not raise.
   virtual void Undo() noexcept = 0;
 };
 
@@ -44,6 +45,8 @@ public:
   // and the exception propagates.
   void ReadRootComponent(TComponent* Root);
 
+  // Reads the defined property Name through ReadData when the stream names it; WriteData and
+  // HasData are not used.
   void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
                       bool HasData) override;
 
@@ -54,17 +57,23 @@ public:
   TValueType NextValue();
   // True when no further element follows: at the end of a list or of the property's value.
   bool EndOfList() { return NextValue() == vaNull; }
+  // The "(" that opens a list, and the ")" that ends it.
   void ReadListBegin();
   void ReadListEnd();
   // An identifier; the words True, False and nil count as identifiers here.
   std::string ReadIdent();
+  // A string (quoted parts and #nnn codes joined).
   std::string ReadString();
+  // An integer; EReadError when it does not fit 32 bits.
   int32_t ReadInteger();
   int64_t ReadInt64();
   // A floating point number; an integer is accepted too.
   double ReadFloat();
+  // True or False.
   bool ReadBoolean();
+  // A set "[a, b]" of identifiers.
   TSetValue ReadSet();
+  // Reads one value of any kind (a whole list) and drops it.
   void SkipValue();
 
   // Adds a part to the read under way.

@@ -4,6 +4,9 @@
 
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/state/QnStateDispatcher.h"
+
+#include "host/system/internal/ScopeExit.h"
+
 #include <optional>
 
 using namespace QnHost;
@@ -38,14 +41,9 @@ bool TQnSinkPin::ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPi
   if (!FInConnect) {
     // The first member that can take the sink in does so, directly or through a converter.
     FInConnect = true;
-    try {
-      for (int I = 0; I < ADispatcher->GetPinCount() && !Result; ++I)
-        Result = ADispatcher->GetPin(I)->ConnectByStateAfter(this, NotifyAfterPin);
-    } catch (...) {
-      FInConnect = false;
-      throw;
-    }
-    FInConnect = false;
+    TScopeExit Asked([this] { FInConnect = false; });
+    for (int I = 0; I < ADispatcher->GetPinCount() && !Result; ++I)
+      Result = ADispatcher->GetPin(I)->ConnectByStateAfter(this, NotifyAfterPin);
   } else {
     // A member calling back while it takes the sink in.
     Result = TQnStreamPin::ConnectToStateAfter(ADispatcher, NotifyAfterPin);

@@ -11,7 +11,7 @@ using namespace QnHost;
 
 namespace {
 
-// The example of pins/QnPins.h, as it stands there.
+// The example of pins/QnPins.h, as it stands there (its using line is the one above).
 class TDoubler : public TComponent {
 public:
   explicit TDoubler(TComponent* AOwner)
