@@ -23,6 +23,7 @@
 #include "pins/core/QnLockMonitors.h"
 #include "pins/core/QnNotifyOperation.h"
 #include "pins/core/QnObservers.h"
+#include "pins/links/QnDeliveryTrace.h"
 #include "pins/links/QnFormatConverter.h"
 #include "pins/links/QnLinkRefusal.h"
 #include "pins/links/QnPin.h"

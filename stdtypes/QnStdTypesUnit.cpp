@@ -2,11 +2,16 @@
 
 #include "host/system/internal/Units.h"
 #include "pins/core/QnDataTypes.h"
+#include "pins/links/QnDeliveryTrace.h"
 #include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdConverters.h"
+#include "stdtypes/QnStdOperations.h"
 #include "stdtypes/QnStdStreams.h"
 
+#include <charconv>
 #include <mutex>
+#include <string>
+#include <type_traits>
 
 using namespace QnHost;
 
@@ -53,12 +58,30 @@ const TConverterEntry Converters[] = {
      &TQnInt64ToRealRangedFormatConverter::ClassInfo},
 };
 
+// The value of a supplied operation as a traced delivery shows it; empty for another operation.
+template <class TOperation> std::string TracedValue(IQnNotifyOperation* Operation) {
+  const auto* Supplied = OperationAs<TOperation>(Operation);
+  if (!Supplied) return {};
+  if constexpr (std::is_same_v<typename TOperation::TValueType, bool>) {
+    return Supplied->Value ? "True" : "False";
+  } else {
+    char Text[32];
+    const auto End = std::to_chars(Text, Text + sizeof Text, Supplied->Value).ptr;
+    return std::string(Text, End);
+  }
+}
+
 void RegisterStandardTypes() {
   for (const TNamedType& Type : NamedTypes)
     RegisterStreamTypeName(Type.ID, Type.Name);
   RegisterGlobalSubmit(IQnDataStream::IID, SendToDataStream);
   for (const TConverterEntry& Entry : Converters)
     RegisterTypeConverter(Entry.InputID, Entry.OutputID, Entry.ConverterClass);
+  QnRegisterValueRenderer(IQnIntegerStream::IID, TracedValue<TQnSuppliedIntegerOperation>);
+  QnRegisterValueRenderer(IQnInt64Stream::IID, TracedValue<TQnSuppliedInt64Operation>);
+  QnRegisterValueRenderer(IQnFloatStream::IID, TracedValue<TQnSuppliedSingleOperation>);
+  QnRegisterValueRenderer(IQnRealStream::IID, TracedValue<TQnSuppliedRealOperation>);
+  QnRegisterValueRenderer(IQnBoolStream::IID, TracedValue<TQnSuppliedBoolOperation>);
 }
 
 } // namespace

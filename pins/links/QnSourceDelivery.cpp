@@ -7,8 +7,10 @@
 #include "pins/core/QnException.h"
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
+#include "pins/links/QnDeliveryTrace.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/links/internal/QnFanOutTable.h"
+#include "pins/links/internal/QnTraceDelivery.h"
 
 #include <optional>
 
@@ -53,6 +55,7 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     if (FDispatcher) Result = TQnStreamPin::Notify(Operation);
     if (Table.SenderGone()) return Result;
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
+    const bool Tracing = QnTracing();
     const int Count = Table.Count();
     for (int I = 0; I < Count; ++I) {
       const TQnFanOutEntry& Entry = Table[I];
@@ -65,6 +68,9 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         continue;
       }
       const TQnNotifyState State = I == Count - 1 ? nsLastIteration : 0;
+      for (int32_t R = 0; Tracing && R < Entry.RecordCount; ++R)
+        QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Entry.ConnectedID,
+                        Operation);
       const TQnNotifyResult Reply =
           Entry.SubmitFunction(Entry.Receiver, &Entry.ConnectedID, Operation, State);
       Frame.LeaveCall();
