@@ -1,0 +1,144 @@
+// Stored forms that read back as they were written: each case is a form the fuzz targets broke
+// (its smallest input is in tests/fuzz/regressions), written, read again and written again.
+#include "PersistTestTypes.h"
+
+#include <gtest/gtest.h>
+
+using namespace QnHost;
+using namespace PersistTest;
+
+namespace {
+
+class RoundTrip : public testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterPersistClasses(); }
+  void TearDown() override {
+    for (TPForm* Form : Forms)
+      Free(Form);
+    FreePlaceholders();
+  }
+  TPForm* Load(std::string_view Text) {
+    Forms.push_back(LoadForm(Text));
+    return Forms.back();
+  }
+  void Drop(TPForm* Form) {
+    std::erase(Forms, Form);
+    Free(Form);
+  }
+  // The form's text, which a fresh read of it writes again unchanged.
+  std::string WrittenAndReadBack(TPForm* Form) {
+    const std::string Written = FormText(Form);
+    Drop(Form);
+    EXPECT_EQ(FormText(Load(Written)), Written);
+    return Written;
+  }
+
+  PinTest::TConverterTableScope Converters;
+  std::vector<TPForm*> Forms;
+};
+
+TEST_F(RoundTrip, ASinkAloneInItsStateLinkStoresTheTypesItsConverterWasRegisteredFor) {
+  TPForm* Form = Load(R"(object Form1: TPForm
+  object F: TPNode
+    FloatPin.StateConverter = (
+      'Lone'
+      '{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0001}'
+      '{5A0F6B10-0002-4C3E-9D5B-2A71C0DE0002}'
+    )
+  end
+end
+)");
+  // The link gives the converter no input type, so the one it was registered for is stored.
+  EXPECT_NE(WrittenAndReadBack(Form).find("'{5A0F6B10-0001-4C3E-9D5B-2A71C0DE0001}'"),
+            std::string::npos);
+}
+
+TEST_F(RoundTrip, SinksLinkedBeforeTheirSourceIsReadTakeTheOrderItStores) {
+  TPForm* Form = Load(R"(object Form1: TPForm
+  object A: TPNode
+  end
+  object B: TPNode
+    InputPin.Form = Form1
+    InputPin.SourcePin = Form1.S.OutputPin
+  end
+  object S: TPNode
+    OutputPin.Form = Form1
+    OutputPin.SinkPins = (
+      Form1.A.InputPin
+    )
+  end
+end
+)");
+  // B linked through the placeholder S took over first; the stored list puts A first.
+  TQnSourcePin* Source = Part(Form, "S")->OutputPin;
+  ASSERT_EQ(Source->GetSinkCount(), 2);
+  EXPECT_EQ(Source->GetSinkPin(0), Part(Form, "A")->InputPin);
+  EXPECT_EQ(Source->GetSinkPin(1), Part(Form, "B")->InputPin);
+  WrittenAndReadBack(Form);
+}
+
+// A plain list that starts empty holds placeholder entries for the positions its stored "Pins"
+// names; those entries carry the links until pins take their places, and are written as stored.
+const char* const WaitingList = R"(object Base: TPForm
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = Base
+    Pins.Pins = (
+      FormF.B.OutputPin
+      State
+      (
+        'Shared'
+        Sinks
+        (
+          FormF.C.InputPin
+        )
+      )
+    )
+  end
+end
+)";
+
+TEST_F(RoundTrip, PositionsThatWaitForTheirPinsKeepTheirStoredLinks) {
+  TPForm* Base = Load(WaitingList);
+  EXPECT_EQ(Part<TPMux>(Base, "Mux")->Pins->Count(), 0);
+  EXPECT_EQ(FormText(Base), WaitingList);
+}
+
+TEST_F(RoundTrip, AFailedReadGivesAWaitingPositionTheLinkItResolvedBack) {
+  TPForm* Base = Load(WaitingList);
+  const int Placeholders = PlaceholderCount();
+  // B takes over the placeholder the list entry waits for, then the read fails.
+  EXPECT_THROW(Load(R"(object FormF: TPForm
+  object B: TPNode
+    OutputPin.Form = FormF
+    OutputPin.SinkPins = (
+    )
+  end
+  object C: TPNode
+    InputPin.Form = 7
+  end
+end
+)"),
+               EReadError);
+  EXPECT_EQ(FormText(Base), WaitingList);
+  EXPECT_EQ(PlaceholderCount(), Placeholders);
+}
+
+TEST_F(RoundTrip, AFormWithoutANameStoresNoFormNameAndReadsNoLinks) {
+  // A list always stores its links' form name, except for a root with no name to store.
+  TPForm* Unnamed = Load("object TPForm\n  object Mux: TPMux\n  end\nend\n");
+  EXPECT_EQ(WrittenAndReadBack(Unnamed),
+            "object TPForm\n  object Mux: TPMux\n    Pins.Count = 0\n  end\nend\n");
+  // Its pins' names could not be written, so no stored link reaches them.
+  try {
+    Load("object TPForm\n  object A: TPNode\n    OutputPin.SinkPins = (\n      Base.B.InputPin\n"
+         "    )\n  end\nend\n");
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& E) {
+    EXPECT_EQ(E.Message(),
+              "Line 3, column 5: the pin .A.OutputPin cannot keep stored links: its form or its "
+              "component has no name; give them names first (property A.OutputPin.SinkPins)");
+  }
+}
+
+} // namespace
