@@ -13,7 +13,7 @@ mkdir -p "$findings"
 for target in "$@"; do
   folder=$(echo "$target" | tr '[:upper:]' '[:lower:]')
   if [[ ! -d tests/fuzz/corpus/$folder || ! -x $build/tests/fuzz/fuzz_$target ]]; then
-    echo "fuzz: no target $target (built: $(ls "$build/tests/fuzz" | grep '^fuzz_' | tr '\n' ' '))" >&2
+    echo "fuzz: no target $target (built: $(find "$build/tests/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f '))" >&2
     exit 2
   fi
   corpus=$build/fuzz-corpus/$folder
