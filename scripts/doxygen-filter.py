@@ -62,21 +62,27 @@ def indent_of(line):
     return len(line) - len(line.lstrip())
 
 
-def declaration_ends(lines, start, indent):
-    """The indexes of the lines that end a declaration in the run from start that a comment at
-    that indent stands above: up to a blank line, a line indented less, or another comment at the
-    same indent."""
-    ends, depth = [], 0
+def shared_declarations(lines, start, indent):
+    """The last lines of the declarations, after the first, in the run from start that a comment
+    at that indent stands above (up to a blank line, a line indented less, or another comment at
+    the same indent) which share the comment: plain one-statement declarations, not class
+    bodies, the class metadata macros or overrides (those take the overridden one's comment)."""
+    ends, depth, first, begin = [], 0, True, start
     for i in range(start, len(lines)):
         line = lines[i]
         if not line.strip() or (depth == 0 and indent_of(line) < indent):
             break
         if depth == 0 and is_comment(line) and indent_of(line) == indent:
             break
-        code = re.sub(r'"(\\.|[^"\\])*"|\'(\\.|[^\'\\])*\'', '""', line.split("//")[0])
+        code = STRINGS.sub('""', line.split("//")[0])
         depth += code.count("{") - code.count("}")
         if depth == 0 and code.rstrip().endswith((";", "}")):
-            ends.append(i)
+            text = " ".join(l.strip() for l in lines[begin:i + 1])
+            plain = (i == begin or "{" not in text) and not text.startswith("QN_") \
+                and "override" not in text
+            if not first and plain:
+                ends.append(i)
+            first, begin = False, i + 1
     return ends
 
 
@@ -177,7 +183,7 @@ def filter_lines(lines):
             out.extend(f"{m.group(1)}/// {m.group(2)}\n" for m in block)
             # The declarations after the first one share the comment, appended to their last line.
             text = " ".join(m.group(2) for m in block)
-            for end in declaration_ends(lines, i, len(block[0].group(1)))[1:]:
+            for end in shared_declarations(lines, i, len(block[0].group(1))):
                 shared[end] = text
         else:
             out.extend(f"{m.group(1)}// {m.group(2)}\n" for m in block)
