@@ -2,11 +2,11 @@
 // below its set point, and off again once the temperature reaches it.
 #pragma once
 
-#include "host/classes/Component.h"
-#include "host/classes/Properties.h"
-#include "stdtypes/QnStdTypes.h"
-
 // [guide:component]
+#include "host/classes/Component.h"  // QnHost::TComponent
+#include "host/classes/Properties.h" // Property, QN_DEFINE_CLASS_PROPS
+#include "stdtypes/QnStdTypes.h"     // the typed pins
+
 class TThermostat : public QnHost::TComponent {
   QN_CLASS(TThermostat)
 public:

@@ -4,15 +4,18 @@
 #include "Heater.h"
 #include "Thermostat.h"
 
-#include "host/classes/ClassRegistry.h"
-#include "host/classes/FormResources.h"
-#include "host/classes/Writer.h"
-#include "host/system/Exceptions.h"
-#include "pins/QnPins.h"
+// [guide:includes]
+#include "host/classes/ClassRegistry.h" // RegisterClasses
+#include "host/classes/FormResources.h" // ReadComponentRes
+#include "host/classes/Writer.h"        // TWriter
+#include "host/system/Exceptions.h"     // Exception
+#include "pins/QnPins.h"                // QnLoadReport, and the whole pin framework
 
 #include <iostream>
 
+// The host layer's names (TComponent, New, Free, Exception, ...) without QnHost:: in front.
 using namespace QnHost;
+// [guide:includes end]
 
 int main() {
   // [guide:main]
