@@ -24,7 +24,12 @@ INTERNALS = re.compile(r"^(\s*)// ---- Framework internals")
 # A member defined outside its class: it is described where it is declared.
 OUT_OF_CLASS_DEFINITION = re.compile(r"^(template\s*<.*>\s*)?(inline\s+)?[\w:<>,*&\s]*?\b\w+::~?\w+\s*\(")
 SCOPE_END = re.compile(r"^(\s*)(public:|protected:|private:|};)")
-TRAILING = re.compile(r"^(.*?[;,{])(\s*)// (.*)$")
+
+
+def escaped(text):
+    """Comment text with the characters Doxygen would read as commands, links or HTML escaped,
+    so that it shows as written ("#nnn codes", "TList<int>")."""
+    return re.sub(r"([\\@#<>&%$]|::)", r"\\\1", text)
 
 
 def is_comment(line):
@@ -87,10 +92,15 @@ def shared_declarations(lines, start, indent):
 
 
 def trailing_doc(line):
-    trailing = TRAILING.match(line)
-    if trailing and '"' not in trailing.group(1) and not line.lstrip().startswith("#"):
-        return f"{trailing.group(1)}{trailing.group(2)}///< {trailing.group(3)}\n"
-    return line
+    """A declaration's line with its trailing comment made the member's description."""
+    if line.lstrip().startswith("#"):
+        return line
+    # Strings blanked to the same length, so that a "//" inside one is not taken for a comment.
+    blanked = STRINGS.sub(lambda m: "\"" + " " * (len(m.group(0)) - 2) + "\"", line)
+    at = blanked.find("// ")
+    if at < 0 or blanked.find("///") == at or not blanked[:at].rstrip().endswith((";", ",", "{")):
+        return line
+    return f"{line[:at]}///< {escaped(line[at + 3:])}"
 
 
 def hide_internals(lines):
@@ -174,15 +184,15 @@ def filter_lines(lines):
         next_line = lines[i] if i < len(lines) else ""
         if at_top:
             # The \file command takes the place of the #pragma once that follows.
-            out.extend(f"{m.group(1)}//! {m.group(2)}\n" for m in block)
+            out.extend(f"{m.group(1)}//! {escaped(m.group(2))}\n" for m in block)
             out.append("//! \\file\n")
             if next_line.strip() == "#pragma once":
                 i += 1
             at_top = False
         elif next_line.strip() and not OUT_OF_CLASS_DEFINITION.match(next_line):
-            out.extend(f"{m.group(1)}/// {m.group(2)}\n" for m in block)
+            out.extend(f"{m.group(1)}/// {escaped(m.group(2))}\n" for m in block)
             # The declarations after the first one share the comment, appended to their last line.
-            text = " ".join(m.group(2) for m in block)
+            text = escaped(" ".join(m.group(2) for m in block))
             for end in shared_declarations(lines, i, len(block[0].group(1))):
                 shared[end] = text
         else:

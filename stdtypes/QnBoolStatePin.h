@@ -7,6 +7,8 @@
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 
+// A Boolean value shared by every member of its state link: what one member sets, each of the
+// others receives.
 class TQnBoolStatePin : public QnHost::TImplements<TQnStatePin, IQnBoolStream> {
   QN_CLASS(TQnBoolStatePin)
 public:
@@ -35,7 +37,7 @@ public:
 protected:
   // No constructor sets it; a derived class may, to take over the deliveries.
   TQnBoolPinNotificationEvent FPinNotificationEvent;
-  TQnBoolChangeEvent FOnDataChange;
-  TQnValueField<bool> FValue; // no lock: read and written atomically
+  TQnBoolChangeEvent FOnDataChange; // reports every value received
+  TQnValueField<bool> FValue;       // no lock: read and written atomically
 };
 QN_DEFINE_CLASS(TQnBoolStatePin, TQnStatePin);

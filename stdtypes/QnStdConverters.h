@@ -12,6 +12,8 @@
 template <class TInputPin, class TOutputPin>
 class TQnStdFormatConverter : public TQnFormatConverter {
 protected:
+  // Makes the two pins, the input with InputEvents (its change events) and no custom data, and
+  // hands them to SetPins; a derived converter's constructor calls it once.
   template <class... TInputEvents> void MakePins(TInputEvents... InputEvents) {
     IQnLock* const NoOwnerLock = nullptr;
     TOutputPin* Output = QnHost::New<TOutputPin>(this, NoOwnerLock);

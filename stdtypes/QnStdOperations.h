@@ -22,27 +22,30 @@ QN_DEFINE_CLASS(TQnSuppliedOperation, TQnClockOperation);
 // One value.
 template <class TValue> class TQnSuppliedValue : public TQnSuppliedOperation {
 public:
-  using TValueType = TValue;
+  using TValueType = TValue; // the type of Value
+  // An operation carrying AValue.
   explicit TQnSuppliedValue(TValue AValue) : Value(AValue) {}
-  const TValue Value;
+  const TValue Value; // the value sent
 };
 
 // A range Min to Max with no value.
 template <class TValue> class TQnSuppliedRange : public TQnSuppliedOperation {
 public:
+  // An operation carrying the range AMin to AMax.
   TQnSuppliedRange(TValue AMin, TValue AMax) : Min(AMin), Max(AMax) {}
-  const TValue Min;
-  const TValue Max;
+  const TValue Min; // the lower bound
+  const TValue Max; // the upper bound
 };
 
 // A value with its range; it is also the plain value operation, for receivers that take only that.
 template <class TValueOperation> class TQnSuppliedValueRange : public TValueOperation {
 public:
-  using TValue = typename TValueOperation::TValueType;
+  using TValue = typename TValueOperation::TValueType; // the type of the value and bounds
+  // An operation carrying AValue with the range AMin to AMax.
   TQnSuppliedValueRange(TValue AValue, TValue AMin, TValue AMax)
       : TValueOperation(AValue), Min(AMin), Max(AMax) {}
-  const TValue Min;
-  const TValue Max;
+  const TValue Min; // the lower bound
+  const TValue Max; // the upper bound
 };
 
 // The operations of each standard data type.

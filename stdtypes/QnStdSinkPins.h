@@ -12,8 +12,8 @@
 template <class TStream, class TOperation, class TEvent>
 class TQnValueSinkPin : public QnHost::TImplements<TQnSinkPin, TStream> {
 public:
-  using TValue = typename TOperation::TValueType;
-  using TChangeEvent = TEvent;
+  using TValue = typename TOperation::TValueType; // the type of the values
+  using TChangeEvent = TEvent;                    // the event that reports them
 
   // A sink of AOwner that reports each value to AOnDataChange (may be empty) and carries
   // ACustomData (may be null) for its owner.
@@ -40,7 +40,7 @@ public:
   }
 
 protected:
-  TEvent FOnDataChange;
+  TEvent FOnDataChange;         // reports every value received
   TQnValueField<TValue> FValue; // no lock: read and written atomically
 };
 
@@ -96,15 +96,16 @@ template <class TRangedStream, class TStream, class TValueRangeOperation, class 
           class TValueOperation, class TDataEvent, class TRangeEvent>
 class TQnValueAndRangedSinkPin : public QnHost::TImplements<TQnSinkPin, TRangedStream, TStream> {
 public:
-  using TValue = typename TValueOperation::TValueType;
-  using TChangeEvent = TDataEvent;
-  using TRangeChangeEvent = TRangeEvent;
+  using TValue = typename TValueOperation::TValueType; // the type of values and bounds
+  using TChangeEvent = TDataEvent;                     // the event that reports values
+  using TRangeChangeEvent = TRangeEvent;               // the event for ranges alone
 
   // A sink of AOwner that reports values to AOnDataChange and ranges alone to AOnRangeChange
   // (either may be empty), and carries ACustomData (may be null) for its owner.
   TQnValueAndRangedSinkPin(QnHost::TComponent* AOwner, TDataEvent AOnDataChange,
                            TRangeEvent AOnRangeChange, QnHost::TObject* ACustomData)
       : TQnValueAndRangedSinkPin(AOwner, nullptr, AOnDataChange, AOnRangeChange, ACustomData) {}
+  // With AOwnerLock the pin's sections name the owner's lock as their secondary lock.
   TQnValueAndRangedSinkPin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock,
                            TDataEvent AOnDataChange, TRangeEvent AOnRangeChange,
                            QnHost::TObject* ACustomData)
@@ -139,8 +140,8 @@ public:
   }
 
 protected:
-  TDataEvent FOnDataChange;
-  TRangeEvent FOnRangeChange;
+  TDataEvent FOnDataChange;   // reports values, with the last range
+  TRangeEvent FOnRangeChange; // reports ranges that come alone
   // No lock: each read and written atomically.
   TQnValueField<TValue> FMin;
   TQnValueField<TValue> FMax;

@@ -7,6 +7,7 @@
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 
+// Sends clock ticks, which carry no value; the base of the typed source pins.
 class TQnClockSourcePin : public QnHost::TImplements<TQnSourcePin, IQnClockStream> {
   QN_CLASS(TQnClockSourcePin)
 public:
@@ -31,7 +32,7 @@ public:
                                TQnNotifyState State) override;
 
 protected:
-  TQnClockPinNotificationEvent FPinNotificationEvent;
+  TQnClockPinNotificationEvent FPinNotificationEvent; // when set, receives the clock deliveries
 };
 QN_DEFINE_CLASS(TQnClockSourcePin, TQnSourcePin);
 
@@ -41,11 +42,15 @@ QN_DEFINE_CLASS(TQnClockSourcePin, TQnSourcePin);
 template <class TPin, class TValue, class TEvent>
 class TQnValueSourcePin : public TQnClockSourcePin {
 public:
+  // A source of AOwner.
   explicit TQnValueSourcePin(QnHost::TComponent* AOwner) : TQnValueSourcePin(AOwner, nullptr, {}) {}
+  // A source of AOwner whose sections name AOwnerLock as their secondary lock.
   TQnValueSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock)
       : TQnValueSourcePin(AOwner, AOwnerLock, {}) {}
+  // A source of AOwner that hands every delivery to APinNotificationEvent instead of the handler.
   TQnValueSourcePin(QnHost::TComponent* AOwner, TEvent APinNotificationEvent)
       : TQnValueSourcePin(AOwner, nullptr, APinNotificationEvent) {}
+  // Both of the above.
   TQnValueSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock, TEvent APinNotificationEvent)
       : TQnClockSourcePin(AOwner, AOwnerLock), FPinNotificationEvent(APinNotificationEvent) {
     for (const QnHost::TGUID& ID : TPin::ValueTypes)
@@ -61,7 +66,7 @@ public:
                                       IQnNotifyOperation* Operation, TQnNotifyState State) = 0;
 
 protected:
-  TEvent FPinNotificationEvent;
+  TEvent FPinNotificationEvent; // when set, takes over every delivery of the value types
   TQnValueField<TValue> FValue; // no lock: read and written atomically
 };
 
@@ -70,6 +75,7 @@ class TQnIntegerSourcePin
     : public TQnValueSourcePin<TQnIntegerSourcePin, int32_t, TQnIntegerPinNotificationEvent> {
   QN_CLASS(TQnIntegerSourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnIntegerStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
@@ -85,6 +91,7 @@ class TQnInt64SourcePin
     : public TQnValueSourcePin<TQnInt64SourcePin, int64_t, TQnInt64PinNotificationEvent> {
   QN_CLASS(TQnInt64SourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnInt64Stream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
@@ -100,6 +107,7 @@ class TQnBoolSourcePin
     : public TQnValueSourcePin<TQnBoolSourcePin, bool, TQnBoolPinNotificationEvent> {
   QN_CLASS(TQnBoolSourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnBoolStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
@@ -115,6 +123,7 @@ class TQnFloatSourcePin
     : public TQnValueSourcePin<TQnFloatSourcePin, float, TQnFloatPinNotificationEvent> {
   QN_CLASS(TQnFloatSourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
@@ -131,6 +140,7 @@ class TQnRealSourcePin
     : public TQnValueSourcePin<TQnRealSourcePin, double, TQnPinNotificationEvent> {
   QN_CLASS(TQnRealSourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;
 
@@ -148,6 +158,7 @@ class TQnRealRangedSourcePin
     : public TQnValueSourcePin<TQnRealRangedSourcePin, double, TQnPinNotificationEvent> {
   QN_CLASS(TQnRealRangedSourcePin)
 public:
+  // The data types it sends, after the clock type; the last is tried first.
   static constexpr QnHost::TGUID ValueTypes[] = {IQnFloatStream::IID, IQnRealStream::IID,
                                                  IQnRealRangedStream::IID};
   using TQnValueSourcePin::TQnValueSourcePin;

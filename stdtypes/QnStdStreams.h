@@ -12,7 +12,9 @@
 // The one operation of every standard stream: receive Operation, travelling as data type
 // *DataTypeID. Standard handlers always answer the empty set.
 struct IQnBasicStream : IQnStream {
-  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}");
+  static constexpr QnHost::TGUID IID =
+      QnHost::MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}"); // its identity
+  // Receives Operation; answers the empty set.
   virtual TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                        TQnNotifyState State) = 0;
 
@@ -22,7 +24,8 @@ protected:
 
 // Accepts any operation; the global send function of its data type reaches it.
 struct IQnDataStream : IQnBasicStream {
-  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
+  static constexpr QnHost::TGUID IID =
+      QnHost::MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}"); // its data type
 
 protected:
   ~IQnDataStream() = default;
@@ -39,14 +42,23 @@ protected:
     ~Name() = default;                                                                             \
   }
 
+// 32-bit integers, "32 bit Integer single".
 QN_DECLARE_STREAM(IQnIntegerStream, "{92F6B47E-B46E-49BB-9A8E-676D3C2F2E66}");
+// Single-precision reals, "Float single".
 QN_DECLARE_STREAM(IQnFloatStream, "{67F6997B-7EB4-4E2F-8320-4A512B5F2BC7}");
+// Booleans, "Boolean single".
 QN_DECLARE_STREAM(IQnBoolStream, "{7AA677AE-F983-4714-8E64-EC6F3D17695B}");
+// 64-bit integers, "64 bit Integer single".
 QN_DECLARE_STREAM(IQnInt64Stream, "{6D054E38-F733-4212-8D5A-0E866802F866}");
+// Double-precision reals, "Real single".
 QN_DECLARE_STREAM(IQnRealStream, "{208F9564-3C20-4C97-BB77-2FC5AE6E4194}");
+// 32-bit integers with a range, "Ranged 32 bit Integer single".
 QN_DECLARE_STREAM(IQnIntRangedStream, "{836EE1EA-B8BD-4E04-8225-6AB547D1A3C4}");
+// 64-bit integers with a range, "Ranged 64 bit Integer single".
 QN_DECLARE_STREAM(IQnInt64RangedStream, "{B201C2F8-CA4D-4CF3-8E6D-E620D2B9D7EF}");
+// Reals with a range, "Ranged Real single".
 QN_DECLARE_STREAM(IQnRealRangedStream, "{648AC95D-2772-427C-AD9D-2B7F1EDDE1A7}");
+// Clock ticks, which carry no value; every typed source pin accepts them.
 QN_DECLARE_STREAM(IQnClockStream, "{48CDAF9F-00C7-4B45-999D-4EE25353A952}");
 
 #undef QN_DECLARE_STREAM
