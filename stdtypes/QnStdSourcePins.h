@@ -174,6 +174,7 @@ public:
   void SubmitValueRange(double AValue, double AMin, double AMax);
   void SubmitRange(double AMin, double AMax);
 
+  // Framework internal: the submit function.
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
 

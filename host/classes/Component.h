@@ -70,6 +70,7 @@ public:
 
   // ---- State flags ----
 
+  // Whether the flag is set, and every flag as a set.
   bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
   uint8_t ComponentState() const { return FComponentState; }
   bool IsDesigning() const { return HasState(csDesigning); }

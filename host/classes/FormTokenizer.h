@@ -20,6 +20,7 @@ struct TFormToken {
   int64_t Integer = 0;
   double Float = 0;
 
+  // Whether the token is that symbol, or that word.
   bool IsSymbol(char Symbol) const { return Kind == TTokenKind::tkSymbol && Text[0] == Symbol; }
   bool IsWord(std::string_view Word) const { return Kind == TTokenKind::tkIdent && Text == Word; }
 };
@@ -32,6 +33,7 @@ bool IsComponentName(std::string_view Text);
 
 class TFormTokenizer {
 public:
+  // Tokens of Text, which must outlive the tokenizer.
   explicit TFormTokenizer(std::string_view Text) : FText(Text) {}
 
   // The next token, scanned when first asked for; raises EReadError for text that is no token.

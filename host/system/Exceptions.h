@@ -8,6 +8,7 @@ namespace QnHost {
 
 class Exception : public std::runtime_error {
 public:
+  // An exception that says Message.
   explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
   // The text the exception was raised with.
   std::string Message() const { return what(); }

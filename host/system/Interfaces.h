@@ -65,6 +65,7 @@ public:
   // The interface held, or null.
   I* Get() const { return FIntf; }
   I* operator->() const { return FIntf; }
+  // Whether an interface is held; references are equal when they hold the same interface.
   explicit operator bool() const { return FIntf != nullptr; }
   friend bool operator==(const TIntfRef& A, const TIntfRef& B) { return A.FIntf == B.FIntf; }
   friend bool operator==(const TIntfRef& A, std::nullptr_t) { return A.FIntf == nullptr; }

@@ -49,6 +49,7 @@ public:
     auto It = std::find(FItems.begin(), FItems.end(), Item);
     return It == FItems.end() ? -1 : static_cast<int>(It - FItems.begin());
   }
+  // Whether an item equal to Item is listed.
   bool Contains(const T& Item) const { return IndexOf(Item) >= 0; }
   // Removes the first occurrence; the index it had, or -1.
   int Remove(const T& Item) {
@@ -66,6 +67,7 @@ public:
   // Removes every item.
   void Clear() { FItems.clear(); }
 
+  // The items in order, for range-for.
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 

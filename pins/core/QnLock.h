@@ -166,6 +166,7 @@ QN_DEFINE_CLASS(TQnSimpleAccessLockSection, TQnLockSection);
 class TQnSimpleReadLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleReadLockSection)
 public:
+  // Takes the section on AOwner, giving up ASlaveLock (may be null) while it waits long.
   TQnSimpleReadLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
       : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leReadRequested) {}
 };
@@ -174,6 +175,7 @@ QN_DEFINE_CLASS(TQnSimpleReadLockSection, TQnSimpleAccessLockSection);
 class TQnSimpleWriteLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleWriteLockSection)
 public:
+  // Takes the section on AOwner, giving up ASlaveLock (may be null) while it waits long.
   TQnSimpleWriteLockSection(IQnLock* AOwner, IQnLock* ASlaveLock)
       : TQnSimpleAccessLockSection(AOwner, ASlaveLock, leWriteRequested) {}
 };
@@ -182,6 +184,7 @@ QN_DEFINE_CLASS(TQnSimpleWriteLockSection, TQnSimpleAccessLockSection);
 class TQnSimpleStopLockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleStopLockSection)
 public:
+  // Takes a stop section on AOwner, waiting as long as it takes.
   explicit TQnSimpleStopLockSection(IQnLock* AOwner);
   ~TQnSimpleStopLockSection() override;
 
@@ -194,6 +197,7 @@ QN_DEFINE_CLASS(TQnSimpleStopLockSection, TQnLockSection);
 class TQnSimpleUnlockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleUnlockSection)
 public:
+  // Releases the calling thread's holds on AOwner until the section ends.
   explicit TQnSimpleUnlockSection(IQnLock* AOwner);
   ~TQnSimpleUnlockSection() override;
   // The counts saved at the start and restored at the end.
@@ -214,6 +218,7 @@ QN_DEFINE_CLASS(TQnSimpleUnlockSection, TQnLockSection);
 
 template <uint8_t AFirstEvent> class TQnLockSectionGuard {
 public:
+  // Takes the section on ALock (null: holds nothing), giving up ASlaveLock while it waits long.
   explicit TQnLockSectionGuard(TQnLock* ALock, IQnLock* ASlaveLock = nullptr)
       : FLock(ALock),
         FLocked(ALock && ALock->EnterSection(ASlaveLock, FUnlockSection, nullptr, AFirstEvent)) {}
@@ -246,6 +251,7 @@ public:
 
 class TQnUnlockAllGuard {
 public:
+  // Releases the calling thread's holds on ALock (null: nothing) until the guard ends.
   explicit TQnUnlockAllGuard(TQnLock* ALock) : FLock(ALock) {
     if (FLock) FLock->BeginUnlockAll(FCountLocks, FCountOtherLocks, nullptr);
   }

@@ -84,8 +84,8 @@ protected:
   TQnLock* OwnerLockInstance() const { return FOwnerLock ? FOwnerLock->Instance() : nullptr; }
 
   QnHost::TComponent* FOwner;
-  std::string FLastRootName;
-  TQnPinStreamType StreamType;
+  std::string FLastRootName;   // guarded by Lock()
+  TQnPinStreamType StreamType; // the pin's own data types; guarded by Lock()
   QnHost::TIntfRef<IQnLock> FOwnerLock;
 
 private:

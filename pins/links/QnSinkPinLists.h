@@ -33,6 +33,7 @@ struct TQnPinEntry {
   // Set when the link is dropped: deliveries still serving an older table skip the record.
   std::atomic<bool> Unlinked{false};
 
+  // One more holder, and one fewer: the record goes with its last holder.
   void AddRef() { FRefs.fetch_add(1, std::memory_order_relaxed); }
   void Release() {
     if (FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
