@@ -1,6 +1,7 @@
 # make test    set-up, build, and run every test (JOBS=n tests at a time, 4 by default)
 # make run     set-up, build, and open the demo window
 # make bench   the benchmarks
+# make stress  the delivery stress test for STRESS_SECONDS (60 by default)
 # make screenshot  the demo window drawn offscreen into build/Form1.png
 # make install PREFIX=dir  the libraries, public headers and packages into dir
 # make examples  the examples built against an install and as a subproject, output checked
@@ -10,12 +11,13 @@
 # (shared libraries).
 SANITIZE ?=
 SHARED ?=
+STRESS_SECONDS ?= 60
 JOBS ?= 4
 PREFIX ?= /usr/local
 comma := ,
 BUILD_DIR := build$(if $(SANITIZE),-$(subst $(comma),-,$(SANITIZE)))$(if $(SHARED),-shared)
 
-.PHONY: setup configure build test bench run screenshot install examples docs fuzz clean
+.PHONY: setup configure build test bench stress run screenshot install examples docs fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -33,6 +35,9 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/qn_bench
 	@$(BUILD_DIR)/bench/qn_scale_bench
+
+stress: build
+	@QNPINS_STRESS_SECONDS=$(STRESS_SECONDS) $(BUILD_DIR)/tests/pins/pins_tests --gtest_filter='DeliveryStress.*'
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -105,6 +105,18 @@ bool TQnPin::IsDesigning() {
   return FOwner && FOwner->IsDesigning();
 }
 
+int TQnPin::OwnTypeCount() {
+  auto Section = ReadSection();
+  return StreamType.Count();
+}
+
+bool TQnPin::OwnType(int Index, TGUID& ID) {
+  auto Section = ReadSection();
+  if (Index >= StreamType.Count()) return false;
+  ID = StreamType.GetID(Index);
+  return true;
+}
+
 TGUID TQnPin::GetStateConnectionID(TQnBasicPin* OtherPin) {
   TQnFormatConverter* Converter = nullptr;
   TQnFormatConverterClass ConverterClass = nullptr;

@@ -89,6 +89,10 @@ protected:
   QnHost::TIntfRef<IQnLock> FOwnerLock;
 
 private:
+  // The number of this pin's own data types, and the one at Index (false when it is gone), each
+  // under the pin's section.
+  int OwnTypeCount();
+  bool OwnType(int Index, TGUID& ID);
   // The display or ident path of the pin, with or without the root part.
   std::string Path(bool Ident, bool IncludeRootForm);
 };

@@ -2,6 +2,7 @@
 // a pin belongs to.
 #include "pins/links/QnBasicPin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
@@ -11,7 +12,11 @@
 
 using namespace QnHost;
 
+// A link is read from FDispatcher only inside a frame of the pin's state key: a link that frees
+// itself (its last members leave on other threads) waits for such frames first.
+
 TQnBasicPin* TQnBasicPin::GetNotifyAfterPin(TQnBasicPin* APin) {
+  TQnDeliveryFrame LinkKept(StateSenderKey());
   auto Section = ReadSection();
   return FDispatcher ? FDispatcher->GetAfterPinOf(APin) : nullptr;
 }
@@ -27,6 +32,7 @@ bool TQnBasicPin::IsConnectedToState(TQnStateDispatcher* ADispatcher) {
 }
 
 bool TQnBasicPin::IsConnectedByStateTo(TQnBasicPin* OtherPin) {
+  TQnDeliveryFrame LinkKept(StateSenderKey());
   auto Section = ReadSection();
   return FDispatcher && FDispatcher->IsConnectedTo(OtherPin);
 }
@@ -34,6 +40,7 @@ bool TQnBasicPin::IsConnectedByStateTo(TQnBasicPin* OtherPin) {
 bool TQnBasicPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
                                   bool UseConverters) {
   if (!NotifyAfterPin) return CanConnectTo(OtherPin, UseConverters);
+  TQnDeliveryFrame LinkKept(StateSenderKey());
   TQnStateDispatcher* Link;
   {
     auto Section = ReadSection();
@@ -45,6 +52,8 @@ bool TQnBasicPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfte
 void TQnBasicPin::Disconnect() {
   TQnDestroyGuard Destroying(PinDestroyLock());
   {
+    // A link this pin leaves last goes as the frame ends, after the section.
+    TQnDeliveryFrame LinkKept(StateSenderKey());
     auto Section = WriteSection();
     QnObservers::PinDisconnecting(this, FDispatcher);
     if (FDispatcher) FDispatcher->RemovePin(this);
@@ -54,6 +63,7 @@ void TQnBasicPin::Disconnect() {
 }
 
 void TQnBasicPin::JoinStateByName(const std::string& Name) {
+  TQnDeliveryFrame LinkKept(StateSenderKey());
   auto Section = WriteSection();
   // A pin belongs to one link at most: the record a previous link kept would name the pin after
   // it is gone.

@@ -11,16 +11,18 @@ using namespace QnHost;
 void TQnPin::FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
                                TQnFormatConverterClass& ConverterClass, bool UseConverters,
                                TGUID& DataTypeID) {
-  auto Section = ReadSection();
+  // This pin's section is held only while its own types are read, never while OtherPin answers:
+  // a pin that joins a state link holds its own section while it asks a member to send to it.
   // The later a type was added, the earlier it is tried.
-  for (int I = StreamType.Count() - 1; I >= 0; --I)
-    if (OtherPin->AcceptsDataType(StreamType.GetID(I))) {
-      DataTypeID = StreamType.GetID(I);
+  TGUID Own;
+  for (int I = OwnTypeCount() - 1; I >= 0; --I)
+    if (OwnType(I, Own) && OtherPin->AcceptsDataType(Own)) {
+      DataTypeID = Own;
       return;
     }
   if (UseConverters && OtherPin->GetPinType() == ptSink) {
-    if (FDispatcher) {
-      const TQnFormatConverterList& Converters = FDispatcher->FFormatConverters;
+    if (TQnStateDispatcher* Link = FDispatcher) {
+      const TQnFormatConverterList& Converters = Link->FFormatConverters;
       for (int I = Converters.Count() - 1; I >= 0; --I) {
         const TGUID Type =
             Converters[I]->OutputPin()->NegotiateDataType(OtherPin, false, false).DataTypeID;
@@ -33,8 +35,8 @@ void TQnPin::FindStateDataType(TQnBasicPin* OtherPin, TQnFormatConverter*& Conve
     }
     const TList<TQnTypeConverterEntry>& Table = TypeConverterTable();
     for (int C = Table.Count() - 1; C >= 0; --C)
-      for (int I = StreamType.Count() - 1; I >= 0; --I)
-        if (StreamType.GetID(I) == Table[C].InputID &&
+      for (int I = OwnTypeCount() - 1; I >= 0; --I)
+        if (OwnType(I, Own) && Own == Table[C].InputID &&
             OtherPin->AcceptsDataType(Table[C].OutputID)) {
           DataTypeID = Table[C].InputID;
           ConverterClass = Table[C].ConverterClass;
@@ -77,13 +79,9 @@ TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyStat
       // and then waits for this call.
       Frame.EnterCall(Receiver);
     }
-    TGUID DataTypeID;
-    TQnSubmit Submit;
-    {
-      auto Section = ReadSection();
-      DataTypeID = GetStateConnectionID(Receiver);
-      Submit = FindSubmitFunction(DataTypeID);
-    }
+    // With no section held: the receiver's answer takes the receiver's sections.
+    TGUID DataTypeID = GetStateConnectionID(Receiver);
+    const TQnSubmit Submit = FindSubmitFunction(DataTypeID);
     if (Submit) Submit(Receiver, &DataTypeID, Operation, State);
     Frame.LeaveCall();
     if (Life->Instance()->Gone()) break;

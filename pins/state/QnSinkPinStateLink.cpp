@@ -2,6 +2,7 @@
 // and the names and data types it takes from the link.
 #include "pins/links/QnSinkPin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/state/QnStateDispatcher.h"
 
@@ -54,8 +55,10 @@ bool TQnSinkPin::ConnectToStateAfter(TQnStateDispatcher* ADispatcher, TQnBasicPi
 }
 
 void TQnSinkPin::StateLinkJoined() {
-  auto Section = WriteSection();
-  if (FDispatcher) FDispatcher->SendStateTo(this);
+  // No section of this sink while the members send: they take their own sections, and then ask
+  // this sink. Announced before the link is read, which keeps the link while it sends.
+  TQnDeliveryFrame Frame(StateSenderKey());
+  if (TQnStateDispatcher* Link = FDispatcher) Link->SendStateTo(this);
 }
 
 TGUID TQnSinkPin::GetDownStreamID() {

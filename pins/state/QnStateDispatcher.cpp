@@ -181,7 +181,7 @@ void TQnStateDispatcher::AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* A
 
 void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
   TQnBasicPin* Released[4] = {};
-  bool Empty;
+  bool Empty = false;
   {
     auto Section = WriteSection();
     TQnBasicPin* After = nullptr;
@@ -201,12 +201,14 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
     // A link of one member links nothing: that member is released too.
     if (FPins.Count() == 1) ReleaseRecord(0, &Released[2]);
     QnObservers::DispatcherChanged(this);
-    Empty = FPins.Empty();
+    // Only the call that takes the last record frees the link: another member's leave may find
+    // its record already gone.
+    Empty = (Released[0] || Released[2]) && FPins.Empty();
   }
   // Without the link's section, which the calls waited for may need. No call into a released
   // pin runs on another thread from here on.
   for (TQnBasicPin* Pin : Released)
-    if (Pin) WaitForCalls(nullptr, Pin);
+    if (Pin) WaitForCalls(nullptr, Pin, Released);
   if (!Empty) return;
   {
     // A join by name may have found the link meanwhile; it stays while it has members.
@@ -218,9 +220,10 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
   // Fan-outs of the released pins still read the link: those of other threads end first, and
   // the link goes when those of this thread end. The caller must not touch the link any more.
   for (TQnBasicPin* Pin : Released)
-    if (Pin) WaitForCalls(Pin->StateSenderKey(), nullptr, Pin);
+    if (Pin) WaitForCalls(Pin->StateSenderKey(), nullptr, Released);
+  QnWaitForCalls(this, nullptr);
   QnWhenCallsEnd(
-      {Released[0] ? Released[0]->StateSenderKey() : nullptr,
+      {this, Released[0] ? Released[0]->StateSenderKey() : nullptr,
        Released[1] ? Released[1]->StateSenderKey() : nullptr,
        Released[2] ? Released[2]->StateSenderKey() : nullptr,
        Released[3] ? Released[3]->StateSenderKey() : nullptr},
@@ -228,11 +231,17 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
 }
 
 void TQnStateDispatcher::WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
-                                      TQnBasicPin* AHeld) {
-  TQnBasicPin* Pin = AHeld ? AHeld : AReceiver;
-  QnWaitForCallsReleasing(
-      ASender, AReceiver,
-      {Pin->Lock(), Pin->SectionSlaveLock() ? Pin->SectionSlaveLock()->Instance() : nullptr});
+                                      TQnBasicPin* const (&AReleased)[4]) {
+  auto LocksOf = [](TQnBasicPin* Pin, int Which) -> TQnLock* {
+    if (!Pin) return nullptr;
+    if (Which == 0) return Pin->Lock();
+    return Pin->SectionSlaveLock() ? Pin->SectionSlaveLock()->Instance() : nullptr;
+  };
+  QnWaitForCallsReleasing(ASender, AReceiver,
+                          {LocksOf(AReleased[0], 0), LocksOf(AReleased[0], 1),
+                           LocksOf(AReleased[1], 0), LocksOf(AReleased[1], 1),
+                           LocksOf(AReleased[2], 0), LocksOf(AReleased[2], 1),
+                           LocksOf(AReleased[3], 0), LocksOf(AReleased[3], 1)});
 }
 
 void TQnStateDispatcher::ReleaseRecord(int Index, TQnBasicPin** AReleased) {
@@ -308,21 +317,40 @@ TQnBasicPin* TQnStateDispatcher::GetAfterPinOf(TQnBasicPin* APin) {
 }
 
 void TQnStateDispatcher::SendStateTo(TQnBasicPin* APin) {
-  auto Section = WriteSection();
+  // No section of the link is held while a member sends, since a sender takes its own sections
+  // before the link's. Each sender is announced as called while its record is read, so that it
+  // does not go while it sends, and the link does not go before this ends.
+  TQnDeliveryFrame Frame(this);
   // Each sender gets a plain operation of its own: it carries no value, and a sender that sees
   // nsNewLink sends its current value instead.
-  auto SendFrom = [APin](TQnBasicPin* Sender) {
+  auto SendFrom = [&](TQnBasicPin* Sender) {
     TIntfRef<IQnNotifyOperation> Operation(New<TQnNotifyOperation>());
     Sender->NotifyState(Operation.Get(), nsNewLink, Sender == APin ? nullptr : APin);
+    Frame.LeaveCall();
   };
-  for (const TQnDispatcherPinStorage& Record : FPins)
-    if (ObjectAs<TQnSourcePin>(Record.RealPin)) {
-      SendFrom(Record.RealPin);
-      return;
-    }
+  TQnBasicPin* Source = nullptr;
+  {
+    auto Section = ReadSection();
+    for (const TQnDispatcherPinStorage& Record : FPins)
+      if (ObjectAs<TQnSourcePin>(Record.RealPin)) {
+        Source = Record.RealPin;
+        Frame.EnterCall(Source);
+        break;
+      }
+  }
+  if (Source) return SendFrom(Source);
   // Members may leave while they send; the count is asked again each time.
-  for (int I = 0; I < FPins.Count(); ++I)
-    if (TQnBasicPin* Member = FPins[I].RealPin; !ObjectAs<TQnSinkPin>(Member)) SendFrom(Member);
+  for (int I = 0;; ++I) {
+    TQnBasicPin* Member;
+    {
+      auto Section = ReadSection();
+      if (I >= FPins.Count()) return;
+      Member = FPins[I].RealPin;
+      if (ObjectAs<TQnSinkPin>(Member)) continue;
+      Frame.EnterCall(Member);
+    }
+    SendFrom(Member);
+  }
 }
 
 void TQnStateDispatcher::AdoptFormatConverter(TQnFormatConverter* AConverter) {

@@ -129,9 +129,9 @@ private:
   // second null when it is the first) are written to AReleased[0] and [1].
   void ReleaseRecord(int Index, TQnBasicPin** AReleased);
   // Waits until no other thread is inside a call from ASender (anyone when null) into AReceiver
-  // (any when null), with this thread's hold on AHeld's locks (AReceiver's when null) given up.
+  // (any when null), with this thread's hold on the locks of the released pins given up.
   static void WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
-                           TQnBasicPin* AHeld = nullptr);
+                           TQnBasicPin* const (&AReleased)[4]);
   // Leaves both registries.
   void Unregister();
   // Clears every after-pin that names APin; under the caller's write section.

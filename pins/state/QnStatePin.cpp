@@ -1,5 +1,7 @@
 #include "pins/state/QnStatePin.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
+
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 #include "pins/state/QnStateDispatcher.h"
@@ -51,8 +53,10 @@ bool TQnStatePin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {
 }
 
 void TQnStatePin::StateLinkJoined() {
-  auto Section = WriteSection();
-  if (FDispatcher) FDispatcher->SendStateTo(this);
+  // No section of this pin while the members send: they take their own sections, and then ask
+  // this pin. Announced before the link is read, which keeps the link while it sends.
+  TQnDeliveryFrame Frame(StateSenderKey());
+  if (TQnStateDispatcher* Link = FDispatcher) Link->SendStateTo(this);
 }
 
 int TQnStatePin::GetPinCount() {
