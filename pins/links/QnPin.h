@@ -92,7 +92,7 @@ private:
   // The number of this pin's own data types, and the one at Index (false when it is gone), each
   // under the pin's section.
   int OwnTypeCount();
-  bool OwnType(int Index, TGUID& ID);
+  bool OwnType(int Index, QnHost::TGUID& ID);
   // The display or ident path of the pin, with or without the root part.
   std::string Path(bool Ident, bool IncludeRootForm);
 };

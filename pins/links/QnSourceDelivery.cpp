@@ -127,6 +127,9 @@ void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {
   if (!SubmitFunction) return;
   TQnDeliveryFrame Frame(this);
   if (Frame.SenderNesting() > MaxNewLinkDepth) throw EQnException(QnPinDependsOnItselfMessage);
+  // Announced while the caller may still hold this pin's section, before it is let go below: an
+  // unlink of the sink, which takes that section, then waits for the call.
+  Frame.EnterCall(Sink);
   const TGUID DataTypeID = NegotiateDataType(Sink, true, false).DataTypeID;
   // Kept for the call: a call that frees this pin's component must not end in freed memory.
   const TIntfRef<IQnDestroyLock> Life(FDestroyLock);
@@ -140,7 +143,6 @@ void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {
       TQnUnlockAllGuard OwnReleased(Lock());
       TOwnerLockRelease OwnerReleased(OwnerLockInstance());
       TIntfRef<IQnNotifyOperation> Operation(New<TQnNotifyOperation>());
-      Frame.EnterCall(Sink);
       SubmitFunction(Sink, &DataTypeID, Operation.Get(), nsNewLink | nsLastIteration);
     }
   } catch (...) {

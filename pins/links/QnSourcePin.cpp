@@ -4,8 +4,8 @@
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnPinPaths.h"
-#include "pins/links/internal/QnPlaceholderFactory.h"
 #include "pins/links/internal/QnPinReferences.h"
+#include "pins/links/internal/QnPlaceholderFactory.h"
 
 #include <vector>
 

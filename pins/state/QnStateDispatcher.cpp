@@ -181,8 +181,13 @@ void TQnStateDispatcher::AddPinAfter(TQnBasicPin* AConnectionPin, TQnBasicPin* A
 
 void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
   TQnBasicPin* Released[4] = {};
+  // The keys of the released pins' fan-outs, taken while the pins are sure to live.
+  const void* Keys[4] = {};
   bool Empty = false;
   {
+    // The registry section first, as a join by name takes it: the leave that takes the last
+    // record also takes the link out of the registry, so that no join finds it in between.
+    TQnCriticalSectionGuard Registry(QnRegistrySection());
     auto Section = WriteSection();
     TQnBasicPin* After = nullptr;
     for (int I = 0; I < FPins.Count(); ++I)
@@ -204,30 +209,24 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
     // Only the call that takes the last record frees the link: another member's leave may find
     // its record already gone.
     Empty = (Released[0] || Released[2]) && FPins.Empty();
+    if (Empty) Unregister();
+    for (int I = 0; I < 4; ++I)
+      Keys[I] = Released[I] ? Released[I]->StateSenderKey() : nullptr;
   }
-  // Without the link's section, which the calls waited for may need. No call into a released
-  // pin runs on another thread from here on.
-  for (TQnBasicPin* Pin : Released)
+  // Without the link's section, which the calls waited for may need. No call into the pin that
+  // left runs on another thread from here on. The last member, let go with it, is not touched
+  // once the section is gone: its own leave or destruction may be under way on another thread.
+  for (TQnBasicPin* Pin : {Released[0], Released[1]})
     if (Pin) WaitForCalls(nullptr, Pin, Released);
   if (!Empty) return;
-  {
-    // A join by name may have found the link meanwhile; it stays while it has members.
-    TQnCriticalSectionGuard Registry(QnRegistrySection());
-    auto Section = WriteSection();
-    if (!FPins.Empty()) return;
-    Unregister();
-  }
   // Fan-outs of the released pins still read the link: those of other threads end first, and
   // the link goes when those of this thread end. The caller must not touch the link any more.
-  for (TQnBasicPin* Pin : Released)
-    if (Pin) WaitForCalls(Pin->StateSenderKey(), nullptr, Released);
+  for (const void* Key : Keys)
+    if (Key) WaitForCalls(Key, nullptr, Released);
   QnWaitForCalls(this, nullptr);
   QnWhenCallsEnd(
-      {this, Released[0] ? Released[0]->StateSenderKey() : nullptr,
-       Released[1] ? Released[1]->StateSenderKey() : nullptr,
-       Released[2] ? Released[2]->StateSenderKey() : nullptr,
-       Released[3] ? Released[3]->StateSenderKey() : nullptr},
-      nullptr, [](void* Link) { Free(static_cast<TQnStateDispatcher*>(Link)); }, this);
+      {this, Keys[0], Keys[1], Keys[2], Keys[3]}, nullptr,
+      [](void* Link) { Free(static_cast<TQnStateDispatcher*>(Link)); }, this);
 }
 
 void TQnStateDispatcher::WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
@@ -237,11 +236,10 @@ void TQnStateDispatcher::WaitForCalls(const void* ASender, TQnBasicPin* AReceive
     if (Which == 0) return Pin->Lock();
     return Pin->SectionSlaveLock() ? Pin->SectionSlaveLock()->Instance() : nullptr;
   };
+  // Only the pins of the member that left: the caller holds them.
   QnWaitForCallsReleasing(ASender, AReceiver,
                           {LocksOf(AReleased[0], 0), LocksOf(AReleased[0], 1),
-                           LocksOf(AReleased[1], 0), LocksOf(AReleased[1], 1),
-                           LocksOf(AReleased[2], 0), LocksOf(AReleased[2], 1),
-                           LocksOf(AReleased[3], 0), LocksOf(AReleased[3], 1)});
+                           LocksOf(AReleased[1], 0), LocksOf(AReleased[1], 1)});
 }
 
 void TQnStateDispatcher::ReleaseRecord(int Index, TQnBasicPin** AReleased) {

@@ -31,3 +31,17 @@ void operator delete(void* Block, std::size_t) noexcept {
 void operator delete[](void* Block, std::size_t) noexcept {
   std::free(Block);
 }
+// The no-throw forms too, so that every block is taken and given back by the same pair.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  ++GAllocations;
+  return std::malloc(Size ? Size : 1);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept {
+  return operator new(Size, Tag);
+}
+void operator delete(void* Block, const std::nothrow_t&) noexcept {
+  std::free(Block);
+}
+void operator delete[](void* Block, const std::nothrow_t&) noexcept {
+  std::free(Block);
+}

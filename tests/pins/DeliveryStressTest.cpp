@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+using namespace QnHost;
 using namespace PinTest;
 using namespace StateTest;
 

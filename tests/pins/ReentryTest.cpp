@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+using namespace QnHost;
 using namespace PinTest;
 
 namespace {
