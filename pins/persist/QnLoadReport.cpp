@@ -20,6 +20,7 @@ using namespace QnHost;
 namespace {
 
 struct TRecord {
+  uint64_t Serial;  // the record's own number
   uint64_t Read;    // the read that noted it, so that a failed read takes its records back
   TQnBasicPin* Pin; // compared only, never followed: the pin may be gone
   TQnStoredLinkIssue Issue;
@@ -33,6 +34,7 @@ std::vector<TRecord>& Records() {
 // The size after the last pruning: pruning runs again once the list has doubled, so that noting
 // stays linear in the number of links read.
 std::size_t PrunedSize = 0;
+uint64_t LastSerial = 0;
 std::atomic<bool> StartupWarnings{true};
 
 // Whether a waiting link still waits: a placeholder of the stored name is still there and still
@@ -58,10 +60,33 @@ bool RefusedAtHandOver(TRecord& Record) {
   return Record.Issue.Refused;
 }
 
-// Drops the waiting records whose placeholder was resolved; under ReportSection.
+// Drops the waiting records whose placeholder was resolved and marks those refused at hand-over.
+// The pins are asked without ReportSection, which a reader takes while it holds a pin's section.
 void Prune() {
-  std::erase_if(Records(), [](TRecord& R) {
-    return !R.Issue.Refused && !StillWaits(R) && !RefusedAtHandOver(R);
+  std::vector<TRecord> Settled;
+  {
+    std::lock_guard Guard(ReportSection);
+    for (const TRecord& R : Records())
+      if (!R.Issue.Refused) Settled.push_back(R);
+  }
+  std::erase_if(Settled, [](TRecord& R) { return StillWaits(R); });
+  // Settled now holds the records that no longer wait: refused at hand-over, or gone.
+  for (TRecord& R : Settled)
+    RefusedAtHandOver(R);
+  // Both lists are in the order of the serial numbers: one walk matches them.
+  std::lock_guard Guard(ReportSection);
+  auto Next = Settled.begin();
+  for (TRecord& Kept : Records()) {
+    while (Next != Settled.end() && Next->Serial < Kept.Serial)
+      ++Next;
+    if (Next != Settled.end() && Next->Serial == Kept.Serial) Kept.Issue = Next->Issue;
+  }
+  // What neither waits nor was refused is gone.
+  std::erase_if(Records(), [&](const TRecord& Kept) {
+    return !Kept.Issue.Refused && std::binary_search(Settled.begin(), Settled.end(), Kept,
+                                                     [](const TRecord& A, const TRecord& B) {
+                                                       return A.Serial < B.Serial;
+                                                     });
   });
   PrunedSize = Records().size();
 }
@@ -115,8 +140,8 @@ std::string TQnStoredLinkIssue::Message() const {
 }
 
 std::vector<TQnStoredLinkIssue> QnLoadReport() {
-  std::lock_guard Guard(ReportSection);
   Prune();
+  std::lock_guard Guard(ReportSection);
   std::vector<TQnStoredLinkIssue> Issues;
   for (const TRecord& Record : Records())
     Issues.push_back(Record.Issue);
@@ -125,10 +150,6 @@ std::vector<TQnStoredLinkIssue> QnLoadReport() {
 
 void QnSetStartupWarnings(bool On) {
   StartupWarnings.store(On, std::memory_order_relaxed);
-}
-
-bool QnStartupWarnings() {
-  return StartupWarnings.load(std::memory_order_relaxed);
 }
 
 void QnNoteStoredLink(TReader* Reader, TQnBasicPin* APin, const char* Property,
@@ -164,8 +185,12 @@ void QnNoteStoredLink(TReader* Reader, TQnBasicPin* APin, const char* Property,
   const uint64_t Read = TReportedRead::NumberOf(Reader);
   static std::once_flag Registered;
   std::call_once(Registered, [] { AddStartupEndHandler(WarnWaitingLinks); });
-  std::lock_guard Guard(ReportSection);
-  for (TQnStoredLinkIssue& I : Noted)
-    Records().push_back({Read, APin, std::move(I)});
-  if (Records().size() > 2 * PrunedSize + 64) Prune();
+  bool Grown;
+  {
+    std::lock_guard Guard(ReportSection);
+    for (TQnStoredLinkIssue& I : Noted)
+      Records().push_back({++LastSerial, Read, APin, std::move(I)});
+    Grown = Records().size() > 2 * PrunedSize + 64;
+  }
+  if (Grown) Prune();
 }

@@ -39,4 +39,3 @@ std::vector<TQnStoredLinkIssue> QnLoadReport();
 // Whether the links that still wait are written to standard error at the end of the program's
 // start-up (on by default): one "Form:Line:Column: warning: ..." line each, once.
 void QnSetStartupWarnings(bool On);
-bool QnStartupWarnings();
