@@ -19,14 +19,17 @@ inline bool QnTracing() {
 }
 
 // Traces the deliveries whose source or sink full name matches one of the comma-separated
-// patterns ("1" or "*": all); an empty pattern turns tracing off.
+// patterns (* stands for any text; "1" or "*": every delivery); "" or "0" turns tracing off.
+// QNPINS_TRACE, read when the program starts, is passed here. Never fails.
 void QnSetTrace(const std::string& Patterns);
 
-// Where the lines go: Callback receives each line (without a line end); null: standard error.
+// Where the lines go: Callback receives each line (without a line end), on the delivering
+// thread; null: standard error. Never fails.
 using TQnTraceCallback = void (*)(const std::string& Line);
 void QnSetTraceCallback(TQnTraceCallback Callback);
 
 // How a traced line shows the value of an operation of the data type; the renderer answers empty
-// for an operation it cannot show. A data type without one shows no value.
+// for an operation it cannot show. A data type without one shows no value; registering again
+// replaces the renderer. Never fails.
 using TQnValueRenderer = std::string (*)(IQnNotifyOperation* Operation);
 void QnRegisterValueRenderer(const QnHost::TGUID& DataTypeID, TQnValueRenderer Renderer);
