@@ -198,7 +198,9 @@ void PrintPinBytes() {
   const long Source = BytesPerPin([] { return New<TQnIntegerSourcePin>(nullptr); });
   const long Sink =
       BytesPerPin([] { return New<TQnIntegerSinkPin>(nullptr, TQnIntegerChangeEvent(), nullptr); });
-  std::printf("live bytes per pin: integer source %ld, integer sink %ld\n", Source, Sink);
+  std::printf("live bytes per pin: integer source %ld (the object itself %zu), integer sink %ld "
+              "(the object itself %zu)\n",
+              Source, sizeof(TQnIntegerSourcePin), Sink, sizeof(TQnIntegerSinkPin));
 }
 
 } // namespace

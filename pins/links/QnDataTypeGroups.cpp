@@ -70,7 +70,7 @@ int32_t TQnSinkPin::CheckUpStreamType(const TGUID& DataTypeID) {
 }
 
 void TQnSinkPin::RenegotiateDataTypes(const TGUID& ChangedID) {
-  TQnDataTypeRenegotiation(ChangedID).Renegotiate(this);
+  TQnDataTypeRenegotiation(ChangedID, this).Renegotiate(this);
 }
 
 // ---- The walks ----
@@ -243,11 +243,16 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
   if (TQnGroupPath::Contains(Outer, S, roRefreshLinks)) return;
   const TQnGroupPath Path{S, roRefreshLinks, Outer};
   auto Section = S->WriteSection();
+  // A source that follows no sink's type offers the same up-stream types whatever it is linked
+  // to, so a sink whose link kept its type and that no source follows would get the very type it
+  // has: it is not asked again, and linking many sinks to one source stays cheap.
+  const bool FixedTypes = S->DataTypeSources()->Count() == 0;
   // The count is asked again each time: a pin that receives a value may change the links.
   for (int I = 0; I < S->FSinkPins.Count(); ++I) {
     PQnPinEntry Record = S->FSinkPins[I];
     TQnBasicPin* Receiver = Record->ConnectionPin;
-    if (Record->ConnectedID != FChangedID) {
+    const bool Kept = Record->ConnectedID == FChangedID;
+    if (!Kept) {
       TQnBasicPin* Sink = Record->RealPin;
       Record->ConnectedID = S->NegotiateDataType(Sink, true, false).DataTypeID;
       Record->SubmitFunction = S->FindSubmitFunction(Record->ConnectedID);
@@ -255,7 +260,9 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
       // The pin gets the current value in the new type; the record is not read after the call.
       S->SendNewLink(Sink, Record->SubmitFunction);
     }
-    if (auto* K = ObjectAs<TQnSinkPin>(Receiver)) ReSink(K, &Path);
+    auto* K = ObjectAs<TQnSinkPin>(Receiver);
+    if (!K || (Kept && FixedTypes && K != FOrigin && !HasDependants(K))) continue;
+    ReSink(K, &Path);
   }
 }
 
@@ -278,6 +285,11 @@ void TQnDataTypeRenegotiation::ReSink(TQnSinkPin* K, const TQnGroupPath* Outer) 
     }
     RefreshLinks(Dependant, &Path);
   }
+}
+
+bool TQnDataTypeRenegotiation::HasDependants(TQnSinkPin* K) {
+  auto Section = K->ReadSection();
+  return K->FDataTypeDependants.Count() > 0;
 }
 
 TQnBasicPin* TQnDataTypeRenegotiation::ConnectionSourceOf(TQnSinkPin* K) {

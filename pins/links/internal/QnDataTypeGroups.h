@@ -79,7 +79,9 @@ private:
 // just made is negotiated again, and its sink receives its source's current value once more.
 class TQnDataTypeRenegotiation {
 public:
-  explicit TQnDataTypeRenegotiation(const QnHost::TGUID& ChangedID) : FChangedID(ChangedID) {}
+  // ChangedID: the type of the link just made to Origin, the sink the renegotiation starts at.
+  TQnDataTypeRenegotiation(const QnHost::TGUID& ChangedID, TQnSinkPin* Origin)
+      : FChangedID(ChangedID), FOrigin(Origin) {}
 
   void Renegotiate(TQnSinkPin* K) { Renegotiate(K, nullptr); }
 
@@ -89,7 +91,9 @@ private:
   void Renegotiate(TQnSinkPin* K, const TQnGroupPath* Outer);
   void RefreshLinks(TQnSourcePin* S, const TQnGroupPath* Outer);
   void ReSink(TQnSinkPin* K, const TQnGroupPath* Outer);
+  static bool HasDependants(TQnSinkPin* K);
   static TQnBasicPin* ConnectionSourceOf(TQnSinkPin* K);
 
   QnHost::TGUID FChangedID;
+  TQnSinkPin* FOrigin;
 };
