@@ -102,7 +102,7 @@ TQnLinkRefusal Loop(TQnBasicPin* Sender, TQnBasicPin* Receiver) {
     for (auto At = Path.rbegin(); At != Path.rend(); ++At)
       Text += " -> " + NameOf(*At);
   }
-  return Refusal(lrLoop, Text + "; declare the dependency functional or link another pin");
+  return Refusal(lrLoop, Text + "; a value computed from a sink cannot be fed back into it");
 }
 
 // The sender and the receiver of data between two pins, as the connect checks see them: a source

@@ -56,6 +56,7 @@ struct TRoom {
   TQnDemoAdd* Add2 = Add<TQnDemoAdd>(Room.get(), "Add2");
   TRoomSensor* Sensor = Add<TRoomSensor>(Room.get(), "Sensor1");
   TQnDemoLabel* DesignedLabel = Add<TQnDemoLabel>(Designed.get(), "Label9");
+  TOwned<TQnSourcePin> Bare = Make<TQnSourcePin>(nullptr);
 };
 
 struct TRefusalCase {
@@ -145,7 +146,7 @@ const std::vector<TRefusalCase> RefusalCases = {
      },
      lrLoop,
      "the link would close a loop: Room1.Add1.OutputPin -> Room1.Add1.InputPins.Pin [0] -> "
-     "Room1.Add1.OutputPin; declare the dependency functional or link another pin"},
+     "Room1.Add1.OutputPin; a value computed from a sink cannot be fed back into it"},
     {"two adders feeding each other",
      [](TRoom& T, TQnBasicPin*& Pin, TQnBasicPin*& Other, TQnBasicPin*&) {
        ASSERT_TRUE(T.Add1->OutputPin()->Connect(T.Add2->InputPins()->GetPin(0)));
@@ -154,8 +155,21 @@ const std::vector<TRefusalCase> RefusalCases = {
      },
      lrLoop,
      "the link would close a loop: Room1.Add2.OutputPin -> Room1.Add1.InputPins.Pin [0] -> "
-     "Room1.Add1.OutputPin -> Room1.Add2.InputPins.Pin [0] -> Room1.Add2.OutputPin; declare the "
-     "dependency functional or link another pin"},
+     "Room1.Add1.OutputPin -> Room1.Add2.InputPins.Pin [0] -> Room1.Add2.OutputPin; a value "
+     "computed from a sink cannot be fed back into it"},
+    {"a sink that sends up stream to a source that takes nothing back",
+     [](TRoom& T, TQnBasicPin*& Pin, TQnBasicPin*& Other, TQnBasicPin*&) {
+       // A plain source sends integers but implements no stream of its own to take any back.
+       T.Bare->AddStreamType(IQnIntegerStream::IID, {});
+       T.Label1->InputPin()->AddStreamType(IQnBoolStream::IID, {});
+       Pin = T.Label1->InputPin();
+       Other = T.Bare.get();
+     },
+     lrNoDataType,
+     "no data type for sending back up stream from Room1.Label1.InputPin to (No owner): "
+     "Room1.Label1.InputPin has data types of its own (Boolean single) and so sends up stream, "
+     "but (No owner) takes back none of its data types (32 bit Integer single); set "
+     "IgnoreUpstream on Room1.Label1.InputPin when it sends nothing up stream"},
     {"an after-pin that is not linked to the source",
      [](TRoom& T, TQnBasicPin*& Pin, TQnBasicPin*& Other, TQnBasicPin*& After) {
        Pin = T.Button1->OutputPin();
