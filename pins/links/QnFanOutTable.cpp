@@ -3,8 +3,9 @@
 #include <cstdlib>
 
 TQnFanOutTable::TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLock* ASenderLock,
-                               uint32_t AVersion)
-    : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()), FVersion(AVersion) {
+                               const std::atomic<uint32_t>* AUnlinks, uint32_t AVersion)
+    : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()), FUnlinks(AUnlinks),
+      FUnlinksAtBuild(AUnlinks->load(std::memory_order_relaxed)), FVersion(AVersion) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));
   FRecords.reserve(static_cast<std::size_t>(Count));

@@ -57,6 +57,11 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
     const bool Tracing = QnTracing();
     const int Count = Table.Count();
+    // The last receiver still linked gets nsLastIteration: an unlink builds no new table, so the
+    // table may still hold receivers unlinked since.
+    int Last = Count - 1;
+    while (Last >= 0 && !Table.StillLinked(Table[Last]))
+      --Last;
     for (int I = 0; I < Count; ++I) {
       const TQnFanOutEntry& Entry = Table[I];
       if (!Entry.SubmitFunction) continue;
@@ -67,7 +72,7 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         Frame.LeaveCall();
         continue;
       }
-      const TQnNotifyState State = I == Count - 1 ? nsLastIteration : 0;
+      const TQnNotifyState State = I == Last ? nsLastIteration : 0;
       for (int32_t R = 0; Tracing && R < Entry.RecordCount; ++R)
         QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Entry.ConnectedID,
                         Operation);
@@ -98,6 +103,10 @@ void TQnSourcePin::RecordsChanged() {
                         std::memory_order_release);
 }
 
+void TQnSourcePin::RecordUnlinked() {
+  FUnlinks.store(FUnlinks.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
 void TQnSourcePin::RebuildTable() {
   auto Write = WriteSection();
   const uint32_t Version = FRecordsVersion.load(std::memory_order_relaxed);
@@ -106,7 +115,7 @@ void TQnSourcePin::RebuildTable() {
     TQnFanOutHold Current(FTable);
     if (Current.Get() && Current.Get()->Version() == Version) return;
   }
-  FTable.Publish(new TQnFanOutTable(FSinkPins, FDestroyLock.Get(), Version));
+  FTable.Publish(new TQnFanOutTable(FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
 }
 
 void TQnSourcePin::FinishDelivery(bool AnyChanged) {

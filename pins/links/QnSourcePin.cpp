@@ -107,7 +107,7 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
     Receiver = Record->ConnectionPin;
     // Marked unlinked as it leaves: no delivery calls it from here on, whatever table it serves.
     FSinkPins.Remove(Record);
-    RecordsChanged();
+    RecordUnlinked();
   }
   // Without this pin's sections, which a running call into the sink may need to end.
   if (Receiver == Sink)
@@ -315,7 +315,7 @@ void TQnSourcePin::Disconnect() {
       Dropped.push_back({Sink, Receiver});
     }
     FSinkPins.Clear();
-    RecordsChanged();
+    RecordUnlinked();
   }
   // Without this pin's sections: the unlinks wait for calls running on other threads.
   for (const TDropped& Link : Dropped) {

@@ -151,6 +151,8 @@ private:
   // The delivery (QnSourceDelivery.cpp): the table of the current records, rebuilt when they
   // changed, and the adaptive order after a delivery that changed data.
   void RecordsChanged();
+  // After records were marked unlinked and taken out: the tables still serving them check marks.
+  void RecordUnlinked();
   void RebuildTable();
   void FinishDelivery(bool AnyChanged);
 
@@ -169,6 +171,9 @@ private:
   // raises under the write section.
   TQnFanOutSlot FTable;
   std::atomic<uint32_t> FRecordsVersion{0};
+  // Raised by every unlink after it marked the record: a table built before it checks the
+  // records' marks; one built after needs not. An unlink alone builds no new table.
+  std::atomic<uint32_t> FUnlinks{0};
   // Whether some level is above 0, and whether an after-pin changed since the order was last
   // adjusted: only then does a delivery end with a re-ordering.
   std::atomic<bool> FLevelsActive{false};

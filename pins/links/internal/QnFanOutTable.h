@@ -24,17 +24,21 @@ struct TQnFanOutEntry {
 
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for the source whose destroy lock is ASenderLock.
+  // A table of the records in their order, for the source whose destroy lock is ASenderLock and
+  // whose count of unlinks is AUnlinks (read only while the source lives).
   TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLock* ASenderLock,
-                 uint32_t AVersion);
+                 const std::atomic<uint32_t>* AUnlinks, uint32_t AVersion);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
 
   int Count() const { return static_cast<int>(FEntries.size()); }
   const TQnFanOutEntry& operator[](int Index) const { return FEntries[Index]; }
-  // Whether one of the receiver's records is still linked (usually one load).
+  // Whether one of the receiver's records is still linked: one load of the source's unlink
+  // count while nothing was unlinked since the table was built, the records' marks after that.
+  // Only while the source lives.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
+    if (FUnlinks->load(std::memory_order_relaxed) == FUnlinksAtBuild) return true;
     for (int32_t I = 0; I < AEntry.RecordCount; ++I)
       if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
     return false;
@@ -55,6 +59,8 @@ private:
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
   TQnDestroyLock* FSender;
+  const std::atomic<uint32_t>* FUnlinks;
+  const uint32_t FUnlinksAtBuild;
   const uint32_t FVersion;
   // Readers settled from the slot's word, less those that gave the table back, plus Published
   // while the table is in the slot: the table goes when this reaches 0.
