@@ -32,6 +32,10 @@ def escaped(text):
     return re.sub(r"([\\@#<>&%$]|::)", r"\\\1", text)
 
 
+def is_doc(line):
+    return line.lstrip().startswith(("///", "/**", "//!"))
+
+
 def is_comment(line):
     return bool(COMMENT.match(line)) and not line.lstrip().startswith("///")
 
@@ -156,6 +160,21 @@ def hide_definitions(lines):
     return out
 
 
+CLASS_LINE = re.compile(r"^(template\s*<.*>\s*)?(class|struct)\s+(\w+)\b[^;]*$")
+
+
+def named_in_top_comment(lines):
+    """The classes a header's top comment names ("TReader: reads ...", "TQnObject, a framework
+    object ..., and TQnPinObject, ..."): a header says there what its classes are for."""
+    text = []
+    for line in lines:
+        match = COMMENT.match(line)
+        if not match:
+            break
+        text.append(match.group(2))
+    return set(re.findall(r"\b[TIE][A-Z]\w*", " ".join(text)))
+
+
 def filter_lines(lines):
     out = []
     at_top = True
@@ -163,6 +182,8 @@ def filter_lines(lines):
     i = 0
     lines = hide_definitions(hide_internals(lines))
     body = in_bodies(lines)
+    top_names = named_in_top_comment(lines)
+    top_text = ""
     while i < len(lines):
         if body[i] and not at_top:
             out.append(lines[i])
@@ -172,6 +193,11 @@ def filter_lines(lines):
             if lines[i].strip():
                 at_top = False
             line = trailing_doc(lines[i])
+            named = CLASS_LINE.match(line)
+            if named and named.group(3) in top_names and not (out and is_doc(out[-1])):
+                # A class the top comment describes, with no comment of its own.
+                line = f"/** {top_text} */ {line}"
+                top_names.discard(named.group(3))
             if i in shared and "///<" not in line:
                 line = f"{line.rstrip()} ///< {shared[i]}\n"
             out.append(line)
@@ -183,6 +209,7 @@ def filter_lines(lines):
             i += 1
         next_line = lines[i] if i < len(lines) else ""
         if at_top:
+            top_text = escaped(" ".join(m.group(2) for m in block))
             # The \file command takes the place of the #pragma once that follows.
             out.extend(f"{m.group(1)}//! {escaped(m.group(2))}\n" for m in block)
             out.append("//! \\file\n")

@@ -12,8 +12,8 @@
 // The one operation of every standard stream: receive Operation, travelling as data type
 // *DataTypeID. Standard handlers always answer the empty set.
 struct IQnBasicStream : IQnStream {
-  static constexpr QnHost::TGUID IID =
-      QnHost::MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}"); // its identity
+  // The interface's identifier, asked for through QueryInterface.
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{561B072C-4191-49C6-9F22-21791EF977D9}");
   // Receives Operation; answers the empty set.
   virtual TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                        TQnNotifyState State) = 0;
@@ -24,8 +24,8 @@ protected:
 
 // Accepts any operation; the global send function of its data type reaches it.
 struct IQnDataStream : IQnBasicStream {
-  static constexpr QnHost::TGUID IID =
-      QnHost::MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}"); // its data type
+  // The interface's identifier, asked for through QueryInterface.
+  static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{CFDF94D7-5134-49D9-AC65-902BBC1CD140}");
 
 protected:
   ~IQnDataStream() = default;

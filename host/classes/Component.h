@@ -12,6 +12,7 @@
 
 namespace QnHost {
 
+// The state flags of a component (ComponentState), one bit each.
 enum TComponentStateFlag : uint8_t {
   csLoading = 1 << 0,
   csReading = 1 << 1,
@@ -72,7 +73,9 @@ public:
 
   // Whether the flag is set, and every flag as a set.
   bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
+  // All the flags, as a set of TComponentStateFlag bits.
   uint8_t ComponentState() const { return FComponentState; }
+  // Whether the component is on a form being designed, being loaded, or being destroyed.
   bool IsDesigning() const { return HasState(csDesigning); }
   bool IsLoading() const { return HasState(csLoading); }
   bool IsDestroying() const { return HasState(csDestroying); }
@@ -91,6 +94,7 @@ public:
   // have published Left and Top instead, which the reader finds first.
   int DesignLeft() const { return FDesignLeft; }
   int DesignTop() const { return FDesignTop; }
+  // Sets both.
   void SetDesignPosition(int Left, int Top) {
     FDesignLeft = Left;
     FDesignTop = Top;

@@ -29,6 +29,7 @@ enum TValueType : uint8_t {
   vaSet,
 };
 
+// Reads and writes a defined property (DefineProperty).
 using TReaderProc = TMethod<void(TReader* Reader)>;
 using TWriterProc = TMethod<void(TWriter* Writer)>;
 
@@ -60,6 +61,7 @@ public:
   TComponent* Root() const { return FRoot; }
 
 protected:
+  // The root component being read or written.
   TComponent* FRoot = nullptr;
 };
 

@@ -22,6 +22,7 @@ void ReadComponentRes(std::string_view Name, TComponent* Root);
 
 // Registers a form at program start; the generated source of a form resource defines one.
 struct TFormResourceRegistration {
+  // Registers Text under Name (RegisterFormResource).
   TFormResourceRegistration(std::string_view Name, std::string_view Text) {
     RegisterFormResource(Name, Text);
   }

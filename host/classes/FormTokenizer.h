@@ -10,13 +10,17 @@
 
 namespace QnHost {
 
+// The kinds of token: end of text, identifier, number, string, one-character symbol.
 enum class TTokenKind : uint8_t { tkEnd, tkIdent, tkInteger, tkFloat, tkString, tkSymbol };
 
+// One token with the place it starts at.
 struct TFormToken {
+  // What the token is, and the line and column (from 1) where it starts.
   TTokenKind Kind = TTokenKind::tkEnd;
   int Line = 1;
   int Column = 1;
   std::string Text; // an identifier, symbol or number as written; a string's decoded value
+  // The value of a number token.
   int64_t Integer = 0;
   double Float = 0;
 
@@ -49,6 +53,7 @@ public:
   std::string Message(int Line, int Column, const std::string& What) const;
   // Raises EReadError with that message.
   [[noreturn]] void Fail(int Line, int Column, const std::string& What) const;
+  // Raises EReadError at the token's place.
   [[noreturn]] void Fail(const TFormToken& At, const std::string& What) const {
     Fail(At.Line, At.Column, What);
   }

@@ -24,6 +24,7 @@ public:
   // Makes a form of the class, owned by the application; the first form made becomes the main
   // form. Raises EConvertError for a class that is not a form class.
   TForm* CreateForm(const TClassInfo* FormClass);
+  // The same for the form class TFormClass, setting Reference to the form made.
   template <class TFormClass> void CreateForm(TFormClass*& Reference) {
     Reference = static_cast<TFormClass*>(CreateForm(&TFormClass::ClassInfo));
   }

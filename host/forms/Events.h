@@ -7,6 +7,7 @@ namespace QnHost {
 
 class TObject;
 
+// An event that only says that something happened to Sender (a click).
 using TNotifyEvent = TMethod<void(TObject* Sender)>;
 
 } // namespace QnHost

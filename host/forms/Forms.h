@@ -77,6 +77,7 @@ private:
   int FTextHeight = 13;
 };
 
+// The published properties of TForm, in the order a stored form lists them.
 inline const TPropInfo TFormProps[] = {
     Property<&TForm::Left, &TForm::SetLeft>("Left"),
     Property<&TForm::Top, &TForm::SetTop>("Top"),

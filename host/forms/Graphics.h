@@ -54,6 +54,7 @@ private:
   TNotifyEvent FOnChange;
 };
 
+// The published properties of TFont, stored as Font.Name and so on.
 inline const TPropInfo TFontProps[] = {
     Property<&TFont::Charset, &TFont::SetCharset>("Charset"),
     Property<&TFont::Color, &TFont::SetColor>("Color"),

@@ -78,13 +78,16 @@ template <class... TMore> auto ButtonControlProps(TMore&&... More) {
 
 QN_DEFINE_CLASS(TButtonControl, TControl);
 
+// The published properties of TButton, TCheckBox and TLabel, in stored order.
 inline const auto TButtonProps = ButtonControlProps();
 QN_DEFINE_CLASS_PROPS(TButton, TButtonControl, TButtonProps);
 
+// The published properties of TCheckBox, in stored order.
 inline const auto TCheckBoxProps =
     ButtonControlProps(Property<&TCheckBox::Checked, &TCheckBox::SetChecked>("Checked", false));
 QN_DEFINE_CLASS_PROPS(TCheckBox, TButtonControl, TCheckBoxProps);
 
+// The published properties of TLabel, in stored order.
 inline const auto TLabelProps =
     ControlProps(Property<&TLabel::AutoSize, &TLabel::SetAutoSize>("AutoSize", true));
 QN_DEFINE_CLASS_PROPS(TLabel, TControl, TLabelProps);

@@ -17,6 +17,7 @@ struct TPropInfo;
 using TObjectFactory = TObject* (*)(TComponent* AOwner);
 
 struct TClassInfo {
+  // The class name, as the form stream stores it.
   const char* Name;
   const TClassInfo* Parent;         // null only for TObject
   TObjectFactory Factory;           // null for classes that cannot be made by class reference

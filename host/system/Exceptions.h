@@ -6,6 +6,7 @@
 
 namespace QnHost {
 
+// The base of every error the host and the framework raise: a message.
 class Exception : public std::runtime_error {
 public:
   // An exception that says Message.

@@ -9,6 +9,7 @@
 namespace QnHost {
 
 struct TGUID {
+  // The four parts of the GUID, in the order of its text form.
   uint32_t D1 = 0;
   uint16_t D2 = 0;
   uint16_t D3 = 0;
@@ -23,8 +24,10 @@ struct TGUID {
   }
 };
 
+// A GUID passed by address; null for none.
 using PGUID = const TGUID*;
 
+// The null GUID, all zeros.
 inline constexpr TGUID GUID_NULL{};
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal digits.

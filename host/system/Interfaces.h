@@ -35,17 +35,22 @@ concept HasIID = requires {
 template <class I> class TIntfRef {
 public:
   TIntfRef() = default;
+  // No interface.
   TIntfRef(std::nullptr_t) {}
+  // Holds Intf (may be null), adding a reference.
   TIntfRef(I* Intf) : FIntf(Intf) {
     if (FIntf) FIntf->_AddRef();
   }
+  // Another reference to Other's interface; the moved-from one is left empty.
   TIntfRef(const TIntfRef& Other) : TIntfRef(Other.FIntf) {}
   TIntfRef(TIntfRef&& Other) noexcept : FIntf(std::exchange(Other.FIntf, nullptr)) {}
   template <class J>
+  // A reference to a derived interface as this one.
   requires std::is_convertible_v<J*, I*> TIntfRef(const TIntfRef<J>& Other)
       : TIntfRef(Other.Get()) {}
   ~TIntfRef() { Reset(); }
 
+  // Takes Other's interface, releasing the one held before.
   TIntfRef& operator=(TIntfRef Other) noexcept {
     std::swap(FIntf, Other.FIntf);
     return *this;

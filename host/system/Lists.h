@@ -20,6 +20,7 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   bool Empty() const { return FItems.empty(); }
 
+  // The item at Index; raises EListError when Index is out of bounds.
   const T& operator[](int Index) const { return FItems[Check(Index)]; }
   T& operator[](int Index) { return FItems[Check(Index)]; }
   // The item at an index; First and Last raise EListError on an empty list.

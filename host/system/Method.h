@@ -10,10 +10,13 @@ template <class TSignature> class TMethod;
 
 template <class R, class... TArgs> class TMethod<R(TArgs...)> {
 public:
+  // The function that calls the method on Data.
   using TCode = R (*)(void* Data, TArgs... Args);
 
   TMethod() = default;
+  // An empty method.
   TMethod(std::nullptr_t) {}
+  // A method calling Code with Data.
   TMethod(void* Data, TCode Code) : FData(Data), FCode(Code) {}
 
   // Binds a member function: TMethod<void(int)>::Of<&TLabel::SetValue>(Label).
@@ -34,6 +37,7 @@ public:
   // Calls the bound function on the bound object.
   R operator()(TArgs... Args) const { return FCode(FData, std::forward<TArgs>(Args)...); }
 
+  // Equal when both call the same function on the same object.
   friend bool operator==(const TMethod& A, const TMethod& B) {
     return A.FData == B.FData && A.FCode == B.FCode;
   }

@@ -13,6 +13,7 @@ namespace QnHost {
 
 class TObject {
 public:
+  // The class's description: name, parent, factory, published properties.
   static const TClassInfo ClassInfo;
 
   TObject() = default;
@@ -68,6 +69,7 @@ template <class TBase, class... TIntfs> class TImplements : public TBase, public
 public:
   using TBase::TBase;
 
+  // Answers the listed interfaces, then asks the base.
   int32_t QueryInterface(const TGUID& IID, void** Obj) override {
     if ((Answer<TIntfs>(IID, Obj) || ...)) {
       this->_AddRef();
@@ -75,7 +77,9 @@ public:
     }
     return TBase::QueryInterface(IID, Obj);
   }
+  // Counted as the base counts.
   int32_t _AddRef() override { return TBase::_AddRef(); }
+  // Counted as the base counts.
   int32_t _Release() override { return TBase::_Release(); }
 
 private:
@@ -93,6 +97,7 @@ private:
 // An object freed with its last counted reference.
 class TInterfacedObject : public TObject {
 public:
+  // The class's description: name, parent, factory, published properties.
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 

@@ -8,6 +8,7 @@
 
 template <class T> class TQnAtomicPointer {
 public:
+  // Starts at AValue.
   TQnAtomicPointer(T* AValue = nullptr) : FValue(AValue) {}
   TQnAtomicPointer(const TQnAtomicPointer&) = delete;
   TQnAtomicPointer& operator=(const TQnAtomicPointer&) = delete;

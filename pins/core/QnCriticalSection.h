@@ -23,6 +23,7 @@ private:
 // the unit end the process-wide sections are gone, and a pin destroyed then must still be safe.
 class TQnCriticalSectionGuard {
 public:
+  // Enters ASection until the guard goes.
   explicit TQnCriticalSectionGuard(TQnCriticalSection* ASection) : FSection(ASection) {
     if (FSection) FSection->Enter();
   }

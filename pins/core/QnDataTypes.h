@@ -14,6 +14,7 @@ using TQnFormatConverterClass = const QnHost::TClassInfo*;
 
 // One data type of a pin and the submit function that sends it.
 struct TQnPinTypeEntry {
+  // The data type and the function that sends it.
   QnHost::TGUID ID;
   TQnSubmit SubmitFunction;
 };
@@ -46,6 +47,7 @@ public:
   // The index of the first entry with this ID, or -1.
   int IndexOfType(const QnHost::TGUID& ID) const;
 
+  // The entries, in the order their IDs were first added.
   QnHost::TList<TQnPinTypeEntry> Types;
 };
 QN_DEFINE_CLASS(TQnPinStreamType, QnHost::TObject);
@@ -54,6 +56,7 @@ QN_DEFINE_CLASS(TQnPinStreamType, QnHost::TObject);
 class TQnPinTypeRestricted : public TQnPinStreamType {
   QN_CLASS(TQnPinTypeRestricted)
 public:
+  // Whether the entries are in preference order.
   bool Ordered = false;
 };
 QN_DEFINE_CLASS(TQnPinTypeRestricted, TQnPinStreamType);
@@ -61,13 +64,16 @@ QN_DEFINE_CLASS(TQnPinTypeRestricted, TQnPinStreamType);
 // One entry of the stream type table: a data type, its display name and its global send function
 // (null when it has none).
 struct TQnStreamTypeEntry {
+  // The data type, its display name and its global send function.
   QnHost::TGUID ID;
   std::string Name;
+  // The global send function (null for none).
   TQnGlobalSubmit SendFunction = nullptr;
 };
 
 // One entry of the type converter table: the converter class that turns InputID into OutputID.
 struct TQnTypeConverterEntry {
+  // The converter class that turns InputID into OutputID.
   QnHost::TGUID InputID;
   QnHost::TGUID OutputID;
   TQnFormatConverterClass ConverterClass;

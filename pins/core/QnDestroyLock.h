@@ -15,10 +15,14 @@ class TQnDestroyLock;
 
 // A section on a destroy lock, in force while its last reference lives.
 struct IQnDestroyLockSection : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{44FB50DC-B031-46F1-8577-700A679E55A4}");
 };
 
+// The destroy lock of an object: use sections keep the object alive, a destroy section waits for
+// them and refuses new ones.
 struct IQnDestroyLock : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{896BB58A-5927-4951-BABC-78C4736C2255}");
   // A use section, or none while the object is being destroyed.
   virtual QnHost::TIntfRef<IQnDestroyLockSection> Lock() = 0;
@@ -33,9 +37,13 @@ struct IQnDestroyLock : QnHost::IInterface {
 class TQnDestroyLock : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLock> {
   QN_CLASS(TQnDestroyLock)
 public:
+  // A use section (IQnDestroyLock::Lock).
   QnHost::TIntfRef<IQnDestroyLockSection> Lock() override;
+  // A destroy section (IQnDestroyLock::DestroyLock).
   QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() override;
+  // Lifts every destroy section while it lives (IQnDestroyLock::DestroyUnlockLock).
   QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
+  // The lock itself.
   TQnDestroyLock* Instance() override { return this; }
 
   // ---- Queries, for tests ----
@@ -85,6 +93,7 @@ class TQnDestroyLockSection
     : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockSection)
 public:
+  // A section on ALock.
   explicit TQnDestroyLockSection(IQnDestroyLock* ALock) : FLock(ALock) {}
   ~TQnDestroyLockSection() override { FLock->Instance()->EndUse(); }
 
@@ -98,6 +107,7 @@ class TQnDestroyLockLockSection
     : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockLockSection)
 public:
+  // A section on ALock.
   explicit TQnDestroyLockLockSection(TQnDestroyLock* ALock) : FLock(ALock) {}
   ~TQnDestroyLockLockSection() override { FLock->EndDestroy(); }
 
@@ -111,6 +121,7 @@ class TQnDestroyLockUnlockSection
     : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLockSection> {
   QN_CLASS(TQnDestroyLockUnlockSection)
 public:
+  // Gives ACount destroy sections of ALock back when it goes.
   TQnDestroyLockUnlockSection(TQnDestroyLock* ALock, int32_t ACount)
       : FLock(ALock), FCount(ACount) {}
   ~TQnDestroyLockUnlockSection() override { FLock->EndDestroyUnlock(FCount); }
@@ -126,6 +137,7 @@ QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, QnHost::TInterfacedObject);
 // stays). A null lock gives a guard that is not granted.
 class TQnDestroyUseGuard {
 public:
+  // Takes a use section of ALock for the guard's scope.
   explicit TQnDestroyUseGuard(TQnDestroyLock* ALock)
       : FLock(ALock && ALock->BeginUse() ? ALock : nullptr) {}
   ~TQnDestroyUseGuard() {
@@ -144,6 +156,7 @@ private:
 // A destroy section on the stack; a null lock is allowed and does nothing.
 class TQnDestroyGuard {
 public:
+  // Takes a destroy section of ALock for the guard's scope.
   explicit TQnDestroyGuard(TQnDestroyLock* ALock) : FLock(ALock) {
     if (FLock) FLock->BeginDestroy();
   }

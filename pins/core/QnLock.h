@@ -25,10 +25,13 @@ class TQnLock;
 // A section on a lock: the lock is held (or, for an unlock-all section, let go) while the last
 // reference to the section lives.
 struct IQnLockSection : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{1B864003-62A5-4E08-B4A3-A6477AB758E8}");
 };
 
+// A framework object's lock, taken through counted sections.
 struct IQnLock : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{DD2A8A0F-D9CD-48C9-B91B-1C0CE7E1419D}");
   // A read or a write section, waiting for the lock as long as it takes. Empty when refused
   // because another thread holds a stop section.
@@ -51,10 +54,15 @@ public:
   TQnLock();
   ~TQnLock() override;
 
+  // A read section.
   QnHost::TIntfRef<IQnLockSection> ReadLock() override;
+  // A write section.
   QnHost::TIntfRef<IQnLockSection> WriteLock() override;
+  // A stop section.
   QnHost::TIntfRef<IQnLockSection> StopLock() override;
+  // An unlock-all section.
   QnHost::TIntfRef<IQnLockSection> UnlockAll() override;
+  // The lock itself.
   TQnLock* Instance() override { return this; }
 
   // ---- Queries, for tests and lock monitors ----
@@ -147,6 +155,7 @@ QN_DEFINE_CLASS(TQnLockSection, QnHost::TInterfacedObject);
 class TQnSimpleAccessLockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleAccessLockSection)
 public:
+  // Whether the section holds the lock (false: refused during another thread's stop).
   bool Locked() const { return FLocked; }
 
 protected:
@@ -163,6 +172,7 @@ private:
 };
 QN_DEFINE_CLASS(TQnSimpleAccessLockSection, TQnLockSection);
 
+// A read section: holds the lock as a write section does; only its monitor events differ.
 class TQnSimpleReadLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleReadLockSection)
 public:
@@ -172,6 +182,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnSimpleReadLockSection, TQnSimpleAccessLockSection);
 
+// A write section.
 class TQnSimpleWriteLockSection : public TQnSimpleAccessLockSection {
   QN_CLASS(TQnSimpleWriteLockSection)
 public:
@@ -181,6 +192,7 @@ public:
 };
 QN_DEFINE_CLASS(TQnSimpleWriteLockSection, TQnSimpleAccessLockSection);
 
+// A stop section (IQnLock::StopLock).
 class TQnSimpleStopLockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleStopLockSection)
 public:
@@ -194,6 +206,7 @@ private:
 };
 QN_DEFINE_CLASS(TQnSimpleStopLockSection, TQnLockSection);
 
+// An unlock-all section (IQnLock::UnlockAll).
 class TQnSimpleUnlockSection : public TQnLockSection {
   QN_CLASS(TQnSimpleUnlockSection)
 public:
@@ -216,6 +229,7 @@ QN_DEFINE_CLASS(TQnSimpleUnlockSection, TQnLockSection);
 // caller keeps the lock (and the slave lock) alive for the guard's scope; a null lock is allowed
 // and gives a guard that holds nothing. Release on the thread that took the guard.
 
+// A read or write section on the stack (TQnReadLockGuard, TQnWriteLockGuard).
 template <uint8_t AFirstEvent> class TQnLockSectionGuard {
 public:
   // Takes the section on ALock (null: holds nothing), giving up ASlaveLock while it waits long.
@@ -241,14 +255,17 @@ private:
 
 class TQnReadLockGuard : public TQnLockSectionGuard<leReadRequested> {
 public:
+  // Takes the lock as TQnLockSectionGuard does.
   using TQnLockSectionGuard::TQnLockSectionGuard;
 };
 
 class TQnWriteLockGuard : public TQnLockSectionGuard<leWriteRequested> {
 public:
+  // Takes the lock as TQnLockSectionGuard does.
   using TQnLockSectionGuard::TQnLockSectionGuard;
 };
 
+// An unlock-all section on the stack.
 class TQnUnlockAllGuard {
 public:
   // Releases the calling thread's holds on ALock (null: nothing) until the guard ends.

@@ -31,7 +31,9 @@ enum TQnLockEvent : uint8_t {
   leUnlockAllEnded = 14, // an unlock-all section gave the lock back
 };
 
+// Receives the lock events while registered and active.
 struct IQnLockMonitor : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{1EDD88CA-D8DC-46B3-B3EA-42FD5DD8D1C8}");
   // One event of ALock on thread ThreadID; ASection is the counted section object, or null for a
   // section the framework took as a stack guard. Called with the monitor section entered, which

@@ -17,6 +17,7 @@ using PDataTypeID = const QnHost::TGUID*;
 // Implemented by every pin; its reference counting does nothing, so holding a pin through it
 // never frees the pin. Submit functions receive the receiving pin through it.
 struct IQnStream : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{2BFF1BE1-1698-4CFA-A427-9E0801C5B357}");
 
 protected:
@@ -34,6 +35,7 @@ using TQnNotifyResult = uint8_t;
 
 // What a delivery carries; counted, freed with its last reference.
 struct IQnNotifyOperation : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{AC2714E1-1E70-4C60-ABBB-EA27737CEE74}");
   // The object behind the interface (never null).
   virtual TQnNotifyOperation* Instance() = 0;
@@ -54,6 +56,7 @@ public:
 
   // The id, counted from 1 and unique in the process until it wraps after 2^32 operations.
   uint32_t OperationID() const { return FOperationID; }
+  // The operation object itself.
   TQnNotifyOperation* Instance() override { return this; }
 
   // Operations are taken from and given back to the calling thread's pool of blocks.

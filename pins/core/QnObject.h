@@ -41,6 +41,7 @@ public:
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }
 
 protected:
+  // The object's own lock.
   QnHost::TIntfRef<IQnLock> FIntLock;
   // Entered by no framework operation.
   TQnCriticalSection FIntLockSection;

@@ -23,8 +23,11 @@ class TQnObjectList : public QnHost::TImplements<QnHost::TInterfacedObject, IQnO
 public:
   // Indexes outside 0..Count-1 raise EListError, as the host's list does.
   void PutItem(int Index, QnHost::TObject* Item) override { (*this)[Index] = Item; }
+  // The list operations of IQnObjectList on this list.
   QnHost::TObject* GetItem(int Index) override { return (*this)[Index]; }
+  // The number of items.
   int GetCount() override { return Count(); }
+  // Appends AItem.
   void Add(QnHost::TObject* AItem) override { QnHost::TList<QnHost::TObject*>::Add(AItem); }
 };
 QN_DEFINE_CLASS(TQnObjectList, QnHost::TInterfacedObject);

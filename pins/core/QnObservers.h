@@ -12,7 +12,9 @@ class TQnPinObject;
 class TQnPinList;
 class TQnStateDispatcher;
 
+// Told of every change of pins, pin lists and state links while registered.
 struct IQnPinObserver : QnHost::IInterface {
+  // The interface's identifier, asked for through QueryInterface.
   static constexpr QnHost::TGUID IID = QnHost::MakeGUID("{80C8EE73-59D6-4FF2-BF35-21C003DA1DD8}");
   // APin was made (sent with its write section held).
   virtual void AfterCreatePin(TQnBasicPin* APin) = 0;

@@ -14,6 +14,7 @@ public:
   // it already; the scope then changes nothing.
   class TScope {
   public:
+    // Sets AMark for the calling thread, unless it was set already.
     explicit TScope(const TQnReentryMark& AMark);
     ~TScope();
     TScope(const TScope&) = delete;

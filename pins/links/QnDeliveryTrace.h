@@ -14,6 +14,7 @@ struct IQnNotifyOperation;
 
 // Whether tracing is on: what a delivery asks, once.
 extern std::atomic<bool> QnTraceOn;
+// Whether deliveries are traced.
 inline bool QnTracing() {
   return QnTraceOn.load(std::memory_order_relaxed);
 }

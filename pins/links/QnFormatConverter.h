@@ -10,6 +10,8 @@
 class TQnSinkPin;
 class TQnSourcePin;
 
+// A converter between a sender and a sink of different data types: an input sink pin and an output
+// source pin.
 class TQnFormatConverter : public QnHost::TComponent {
   QN_CLASS(TQnFormatConverter)
 public:

@@ -9,6 +9,7 @@
 
 class TQnBasicPin;
 
+// Why a link would be refused; lrNone when it would be made.
 enum TQnLinkRefusalCode : uint8_t {
   lrNone,           // the link would be made
   lrNoPin,          // there is no pin to link to
@@ -21,12 +22,15 @@ enum TQnLinkRefusalCode : uint8_t {
   lrRefused         // a check of the pins' own classes refused it
 };
 
+// A refusal: its code and its reason in words.
 struct TQnLinkRefusal {
+  // What kind of refusal; lrNone when the link would be made.
   TQnLinkRefusalCode Code = lrNone;
   // One line: what was refused, why, and for a data type or a loop the names involved; empty for
   // lrNone.
   std::string Text;
 
+  // True when the link would be refused.
   explicit operator bool() const { return Code != lrNone; }
 };
 

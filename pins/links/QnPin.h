@@ -83,9 +83,11 @@ protected:
   // The owner's lock, fully released for the span of a call into another component.
   TQnLock* OwnerLockInstance() const { return FOwnerLock ? FOwnerLock->Instance() : nullptr; }
 
+  // The owning component (null for none).
   QnHost::TComponent* FOwner;
   std::string FLastRootName;   // guarded by Lock()
   TQnPinStreamType StreamType; // the pin's own data types; guarded by Lock()
+  // The owner's lock, the secondary lock of the pin's sections (may be empty).
   QnHost::TIntfRef<IQnLock> FOwnerLock;
 
 private:
@@ -119,6 +121,7 @@ public:
   virtual void CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain);
 
 protected:
+  // Adds the pin's own data types to Types.
   void AddOwnTypes(TQnPinStreamType* Types);
   // Appends this pin to Chain; false when the chain holds it already (a cycle).
   bool AppendToChain(IQnObjectList* Chain);

@@ -35,6 +35,7 @@ struct TQnPinEntry {
 
   // One more holder, and one fewer: the record goes with its last holder.
   void AddRef() { FRefs.fetch_add(1, std::memory_order_relaxed); }
+  // Drops one reference; the last frees the record.
   void Release() {
     if (FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
@@ -42,6 +43,7 @@ struct TQnPinEntry {
 private:
   std::atomic<int32_t> FRefs{1};
 };
+// A connection record passed by address.
 using PQnPinEntry = TQnPinEntry*;
 
 // The records of one source pin (or placeholder), in delivery order; holds a reference to each.
@@ -104,6 +106,7 @@ public:
 
 protected:
   QnHost::TList<TQnSinkPin*> FList; // guarded by FOwner->Lock()
+  // The source pin whose sinks these are.
   TQnSourcePin* FOwner;
 };
 QN_DEFINE_CLASS(TQnSinkPinList, QnHost::TObject);

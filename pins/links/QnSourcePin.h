@@ -15,6 +15,7 @@
 // What a data type negotiation found: the data type (null when nothing fits), and the converter
 // class to make or the existing converter to reuse when the type needs one.
 struct TQnNegotiation {
+  // The agreed data type, the converter class to make and the converter to reuse.
   QnHost::TGUID DataTypeID;
   TQnFormatConverterClass ConverterClass = nullptr;
   TQnFormatConverter* Converter = nullptr;

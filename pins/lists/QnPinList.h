@@ -147,6 +147,7 @@ private:
   bool FInUnload = false; // set while placeholders are dropped or an owning list frees its pins
 };
 
+// The published properties of a pin list: its Count.
 inline const QnHost::TPropInfo TQnPinListProps[] = {
     QnHost::Property<&TQnPinList::Count, &TQnPinList::SetStoredCount>("Count"),
 };

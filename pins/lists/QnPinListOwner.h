@@ -15,6 +15,7 @@ using TQnPinDestroyFunction = QnHost::TMethod<void(TQnPinList* APinListOwner, TQ
 class TQnPinListOwner : public TQnPinList {
   QN_CLASS(TQnPinListOwner)
 public:
+  // The limits of an owner made without its own.
   static constexpr int DefaultMinPins = 0;
   static constexpr int DefaultMaxPins = 100;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+// One published pin of a component class.
 struct TQnPublishedPin {
   // The pin's path in the component: "OutputPin", or for a pin of a pin list "InputPins.Pin [0]".
   std::string Name;
@@ -20,13 +21,17 @@ struct TQnPublishedPin {
   std::string ListName;
 };
 
+// One published property that is not a pin.
 struct TQnPublishedProperty {
+  // Its name, as the form stream stores it.
   std::string Name;
   // "Integer", "Float", "Boolean", "String", "Identifier", "Set", or a class name.
   std::string Type;
 };
 
+// What QnDescribeComponentClass found: the class, its parent, its pins and its other properties.
 struct TQnComponentClassPins {
+  // The class's name, its parent's, and its published pins in declaration order.
   std::string ClassName;
   std::string ParentName;
   std::vector<TQnPublishedPin> Pins;

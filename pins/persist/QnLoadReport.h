@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+// One stored link that waits or was refused.
 struct TQnStoredLinkIssue {
   // False: the link waits for a pin; true: the pins refused the link (Reason says why).
   bool Refused = false;

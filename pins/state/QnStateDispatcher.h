@@ -146,6 +146,7 @@ private:
   int FCountSaved = 0;
 };
 
+// The published properties of a state link.
 inline const QnHost::TPropInfo TQnStateDispatcherProps[] = {
     QnHost::Property<&TQnStateDispatcher::Name, &TQnStateDispatcher::SetName>("Name"),
 };
