@@ -4,10 +4,8 @@
 #include "demo/Unit1.h"
 #include "host/classes/FormResources.h"
 #include "host/classes/Reader.h"
-#include "pins/core/QnCriticalSection.h"
-#include "pins/links/internal/QnPinRegistry.h"
-#include "pins/unit/QnUnit.h"
 #include "tests/support/FormMutator.h"
+#include "tests/support/LiveObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +49,6 @@ const char* const MutationPieces[] = {"(",
                                       "end\n",
                                       "\n",
                                       " = "};
-
-struct TLiveCounts {
-  int Pins, Placeholders, StateLinks;
-  friend bool operator==(const TLiveCounts&, const TLiveCounts&) = default;
-};
-
-TLiveCounts LiveCounts() {
-  TQnCriticalSectionGuard Registry(QnRegistrySection());
-  return {QnPinRegistry()->Count(), QnPlaceholderList()->Count(),
-          QnStateLinkRegistry(false)->Count() + QnStateLinkRegistry(true)->Count()};
-}
 
 TEST(DemoFormFuzz, MutatedDemoFormsGiveAFormOrOneReadErrorAndLeaveNothingWhenRefused) {
   const std::string Stored(FindFormResource("TFORM1"));

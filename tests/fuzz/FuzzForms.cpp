@@ -8,10 +8,9 @@
 #include "host/classes/Reader.h"
 #include "host/classes/Writer.h"
 #include "host/forms/Application.h"
-#include "pins/core/QnCriticalSection.h"
-#include "pins/links/internal/QnPinRegistry.h"
 #include "pins/unit/QnUnit.h"
 #include "stdtypes/QnStdTypesUnit.h"
+#include "tests/support/LiveObjects.h"
 
 #include <iterator>
 #include <mutex>
@@ -20,39 +19,10 @@ using namespace QnHost;
 
 namespace {
 
-struct TLiveCounts {
-  int Pins, Placeholders, StateLinks;
-  friend bool operator==(const TLiveCounts&, const TLiveCounts&) = default;
-};
-
-TLiveCounts LiveCounts() {
-  TQnCriticalSectionGuard Registry(QnRegistrySection());
-  return {QnPinRegistry()->Count(), QnPlaceholderList()->Count(),
-          QnStateLinkRegistry(false)->Count() + QnStateLinkRegistry(true)->Count()};
-}
-
-std::string Describe(const TLiveCounts& Counts) {
-  return std::to_string(Counts.Pins) + " pins, " + std::to_string(Counts.Placeholders) +
-         " placeholders, " + std::to_string(Counts.StateLinks) + " state links";
-}
-
 std::string FormText(TComponent* Root) {
   TWriter Writer;
   Writer.WriteRootComponent(Root);
   return Writer.Text();
-}
-
-void FreePlaceholders() {
-  for (;;) {
-    TQnBasicPin* Placeholder;
-    {
-      TQnCriticalSectionGuard Registry(QnRegistrySection());
-      TQnBasicPinList* Placeholders = QnPlaceholderList();
-      if (Placeholders->Count() == 0) return;
-      Placeholder = (*Placeholders)[0];
-    }
-    Free(Placeholder);
-  }
 }
 
 // The demo form with links to pins of a form "Form2" that is not loaded (EarlierForm.dfm), loaded
@@ -73,7 +43,7 @@ public:
   // them is a finding.
   std::string Reload() {
     Free(FForm);
-    FreePlaceholders();
+    FreeWaitingPlaceholders();
     const TLiveCounts Left = LiveCounts();
     if (Left != TLiveCounts{0, 0, 0})
       return "left behind once every form is freed: " + Describe(Left);

@@ -1,5 +1,7 @@
 #include "PersistTestTypes.h"
 
+#include "tests/support/LiveObjects.h"
+
 #include "pins/links/internal/QnPinRegistry.h"
 
 using namespace QnHost;
@@ -88,16 +90,7 @@ int StateLinkCount() {
 }
 
 void FreePlaceholders() {
-  for (;;) {
-    TQnBasicPin* Placeholder;
-    {
-      TQnCriticalSectionGuard Registry(QnRegistrySection());
-      TQnBasicPinList* Placeholders = QnPlaceholderList();
-      if (Placeholders->Count() == 0) return;
-      Placeholder = (*Placeholders)[0];
-    }
-    Free(Placeholder);
-  }
+  FreeWaitingPlaceholders();
 }
 
 } // namespace PersistTest

@@ -64,6 +64,7 @@ public:
   // A state link that the pin taking the placeholder's place joins (a stored pin list position
   // beyond the list's pins).
   void SetPendingStateLink(const std::string& Name);
+  // That state link's name; empty when there is none.
   std::string PendingStateLink();
   // A pin list entry with a state link to hand over has it to store.
   bool HasStateToStore() override;
