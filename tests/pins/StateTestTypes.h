@@ -91,7 +91,7 @@ public:
   TStateComponent(QnHost::TComponent* AOwner, const std::string& AName);
   void BeforeDestruction() override;
 
-  TTestStatePin* StatePin;
+  TTestStatePin* StatePin = nullptr;
 };
 inline const QnHost::TPropInfo TStateComponentProps[] = {
     QnHost::Property<&TStateComponent::StatePin>("StatePin"),
