@@ -11,6 +11,7 @@
 #include "pins/links/QnSinkPinLists.h"
 
 #include <atomic>
+#include <vector>
 
 // What a data type negotiation found: the data type (null when nothing fits), and the converter
 // class to make or the existing converter to reuse when the type needs one.
@@ -92,6 +93,9 @@ public:
   void DefineProperties(QnHost::TFiler* Filer) override;
   // Reads "SinkPins".
   void ReadLinks(QnHost::TReader* Reader) override;
+  // Puts the sinks of Stored (the order a form stores them in) first, in that order; sinks the
+  // pin has beside them follow in the order they had. Pins that are not its sinks are skipped.
+  void OrderSinksAsStored(const std::vector<TQnBasicPin*>& Stored);
   // Writes "SinkPins".
   virtual void WriteSinkPins(QnHost::TWriter* Writer);
   // Whether "SinkPins" is stored: the pin has sinks.

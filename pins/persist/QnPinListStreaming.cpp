@@ -135,12 +135,20 @@ void LinkStoredEntry(TReader* Reader, TQnPinList* List, int Index, const TStored
       JoinStoredState(Pin, Entry.StateLink);
   }
   const TQnPinType OtherType = Entry.Sinks || Pin->GetPinType() == ptSource ? ptSink : ptSource;
+  std::vector<TQnBasicPin*> Stored;
   for (const TQnStoredPinRef& Ref : Entry.Refs) {
     const TStoredLinkMade Made =
         LinkByStoredNames(List, Index, StoredPinType(Entry), Ref, OtherType);
-    if (Made.Pin)
-      QnNoteStoredLink(Reader, Made.Pin, "Pins", Ref, Made.Other, Made.After, Made.Linked);
+    if (!Made.Pin) continue;
+    QnNoteStoredLink(Reader, Made.Pin, "Pins", Ref, Made.Other, Made.After, Made.Linked);
+    Stored.push_back(Made.Other);
   }
+  // As a source reading "SinkPins": links made before, through placeholders, take the stored
+  // order.
+  if (auto* Source = ObjectAs<TQnSourcePin>(Pin))
+    Source->OrderSinksAsStored(Stored);
+  else if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Pin))
+    Placeholder->OrderLinksAsStored(Stored);
 }
 } // namespace
 

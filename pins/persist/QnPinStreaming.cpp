@@ -90,7 +90,12 @@ void TQnSourcePin::ReadLinks(TReader* Reader) {
   }
   Reader->ReadListEnd();
   // Sinks that linked before this list was read (through the placeholder this pin took over)
-  // came in the order they were read; the stored order is the list's, which goes first.
+  // came in the order they were read; the stored order is the list's.
+  OrderSinksAsStored(Stored);
+}
+
+void TQnSourcePin::OrderSinksAsStored(const std::vector<TQnBasicPin*>& Stored) {
+  auto Section = WriteSection();
   int Next = 0;
   bool Moved = false;
   for (TQnBasicPin* Sink : Stored)

@@ -253,3 +253,11 @@ std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> TQnUnloadedPin::RecordedLinks
     Links.emplace_back(FConnectedPins[I]->RealPin, FConnectedPins[I]->NotifyAfterPin);
   return Links;
 }
+
+void TQnUnloadedPin::OrderLinksAsStored(const std::vector<TQnBasicPin*>& Stored) {
+  auto Section = WriteSection();
+  int Next = 0;
+  for (TQnBasicPin* Linked : Stored)
+    if (const int At = FConnectedPins.IndexOfPin(Linked); At >= Next)
+      FConnectedPins.Move(At, Next++);
+}

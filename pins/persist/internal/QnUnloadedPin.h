@@ -70,6 +70,9 @@ public:
   bool HasStateToStore() override;
   // The recorded links in the order they were made: each linked pin with its notify-after pin.
   std::vector<std::pair<TQnBasicPin*, TQnBasicPin*>> RecordedLinks();
+  // Puts the recorded links to the pins of Stored (the order a form stores them in) first, in
+  // that order, so that the pin taking the placeholder's place gets them so.
+  void OrderLinksAsStored(const std::vector<TQnBasicPin*>& Stored);
 
   QnHost::TComponent* Root() const { return FRoot; }
   const std::string& CreatedFrom() const { return FCreatedFrom; }
