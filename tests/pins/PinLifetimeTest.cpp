@@ -116,7 +116,11 @@ TEST(PinLifetime, PinsLiveInTheRegistryInCreationOrder) {
   EXPECT_EQ(static_cast<int>(Visited.size()), Registry->Count());
   EXPECT_EQ(Visited[static_cast<std::size_t>(At)], First);
   Free(First);
-  EXPECT_EQ(Registry->IndexOf(First), -1);
+  // The freed pin is listed no more; the registry finds a pin through the pin itself, so the
+  // freed one is looked for among the listed pins instead.
+  Visited.clear();
+  ForEachRegisteredPin([&](TQnBasicPin* Pin) { Visited.push_back(Pin); });
+  EXPECT_EQ(std::count(Visited.begin(), Visited.end(), static_cast<TQnBasicPin*>(First)), 0);
   EXPECT_EQ(Registry->Add(Second), Registry->IndexOf(Second)) << "not added twice";
   Free(Second);
 

@@ -99,7 +99,7 @@ public:
     TComponent::BeforeDestruction();
     FreeAndNil(InputPins);
   }
-  TQnPinList* InputPins;
+  TQnPinList* InputPins = nullptr;
 };
 inline const TPropInfo TTestAdderProps[] = {Property<&TTestAdder::InputPins>("InputPins")};
 QN_DEFINE_CLASS_PROPS(TTestAdder, TComponent, TTestAdderProps);

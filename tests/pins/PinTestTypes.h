@@ -207,9 +207,9 @@ public:
   TTestComponent(QnHost::TComponent* AOwner, const std::string& AName);
   void BeforeDestruction() override;
 
-  TTestSource* OutputPin;
-  TIntSink* InputPin;
-  TTestPinHolder* Holder;
+  TTestSource* OutputPin = nullptr;
+  TIntSink* InputPin = nullptr;
+  TTestPinHolder* Holder = nullptr;
 };
 inline const QnHost::TPropInfo TTestComponentProps[] = {
     QnHost::Property<&TTestComponent::OutputPin>("OutputPin"),
