@@ -16,10 +16,12 @@ template <class TStream, class TEvent, class TDispatch>
 std::optional<TQnNotifyResult> SubmitTo(IQnStream* Handler, const TEvent& PinNotificationEvent,
                                         PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                         TQnNotifyState State, TDispatch Dispatch) {
-  TIntfRef<TStream> Stream = Supports<TStream>(Handler);
+  // No reference is held across the call (a pin's counting does nothing): the receiver may free
+  // its own component from inside it.
+  TStream* Stream = Supports<TStream>(Handler).Get();
   if (!Stream) return std::nullopt;
-  if (PinNotificationEvent) return PinNotificationEvent(Stream.Get(), DataTypeID, Operation, State);
-  return Dispatch(Stream.Get());
+  if (PinNotificationEvent) return PinNotificationEvent(Stream, DataTypeID, Operation, State);
+  return Dispatch(Stream);
 }
 
 // The delivery of a pin of one value type: TStream receives the operation, or the current value

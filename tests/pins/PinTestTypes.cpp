@@ -8,7 +8,9 @@ namespace {
 template <class I>
 TQnNotifyResult DeliverAs(IQnStream* Handler, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                           TQnNotifyState State) {
-  TIntfRef<I> Stream = Supports<I>(Handler);
+  // No reference is held across the call (a pin's counting does nothing): the receiver may free
+  // its own component from inside it.
+  I* Stream = Supports<I>(Handler).Get();
   return Stream ? Stream->Receive(DataTypeID, Operation, State) : 0;
 }
 } // namespace
