@@ -37,6 +37,24 @@ TEST(PinLifetime, DestroyingASinkLeavesNothingOfItInItsSource) {
   Free(Second);
 }
 
+// A freed pin tells the pins it was ever linked with, not only those linked now: an after-pin
+// that was unlinked first is still dropped from its source's records.
+TEST(PinLifetime, AnAfterPinUnlinkedBeforeItIsFreedIsDroppedFromTheSource) {
+  TTestSource* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  TIntSink* First = New<TIntSink>(nullptr);
+  TIntSink* Second = New<TIntSink>(nullptr);
+  First->Connect(Source);
+  Second->ConnectAfter(Source, First);
+  First->Disconnect();
+  ASSERT_EQ(Source->GetNotifyAfterPin(Second), First);
+  Free(First);
+  EXPECT_EQ(Source->GetNotifyAfterPin(Second), nullptr);
+  Source->Send(3);
+  EXPECT_EQ(Second->LastValue, 3);
+  Free(Source);
+  Free(Second);
+}
+
 TEST(PinLifetime, DestroyingEitherEndOfAConvertedLink) {
   TConverterTableScope Converters;
   TTestSource* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
