@@ -203,11 +203,28 @@ TQnIndexedPin* TQnInternalPinList::EntryOf(const TQnBasicPin* APin) const {
 }
 
 TQnIndexedPin& TQnInternalPinList::MakeEntry(TQnBasicPin* APin) {
+  if (const TComponent* Owner = APin->GetOwner()) FByOwner[Owner].push_back(APin);
   return APin->FRegistryEntry;
 }
 
 void TQnInternalPinList::DropEntry(TQnBasicPin* APin) {
+  if (const TComponent* Owner = APin->GetOwner())
+    if (auto It = FByOwner.find(Owner); It != FByOwner.end()) {
+      std::erase(It->second, APin);
+      if (It->second.empty()) FByOwner.erase(It);
+    }
   APin->FRegistryEntry = TQnIndexedPin();
+}
+
+void TQnInternalPinList::OwnerRenamed(const TComponent* AOwner) {
+  if (auto It = FByOwner.find(AOwner); It != FByOwner.end())
+    for (TQnBasicPin* Pin : It->second)
+      NameChanged(Pin);
+}
+
+void QnComponentRenamed(TComponent* AComponent) {
+  TQnCriticalSectionGuard Guard(QnRegistrySection());
+  if (TQnInternalPinList* Registry = QnPinRegistry()) Registry->OwnerRenamed(AComponent);
 }
 
 uint32_t QnPinNameKey(std::string_view AName) {

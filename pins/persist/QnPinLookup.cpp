@@ -129,10 +129,3 @@ bool CollectLinkablePins(TQnNamedPinList& AList, TComponent* AComponent, TQnBasi
   }
   return Result;
 }
-
-void QnComponentRenamed(TComponent* AComponent) {
-  TQnNamedPinList Pins;
-  CollectPins(AComponent, "TQnBasicPin", Pins, true);
-  for (const TQnNamedPin& Entry : Pins)
-    QnPinNamesChanged(Entry.Pin);
-}

@@ -6,7 +6,6 @@
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/internal/QnPinRegistry.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
-#include "pins/persist/internal/QnPinLookup.h"
 #include "pins/persist/internal/QnUnloadedPin.h"
 
 #include <atomic>

@@ -134,16 +134,28 @@ public:
                                const std::string& APinIdentName, const std::string& APinDisplayName,
                                const std::string& ACreatedFrom);
 
+  // The names of the pins AOwner owns may have changed (it was renamed).
+  void OwnerRenamed(const QnHost::TComponent* AOwner);
+
 protected:
   TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const override;
   TQnIndexedPin& MakeEntry(TQnBasicPin* APin) override;
   void DropEntry(TQnBasicPin* APin) override;
+
+private:
+  // The registered pins of each component that owns some, so that a renamed component's pins are
+  // found without asking the component for its properties (it may still be under construction).
+  std::unordered_map<const QnHost::TComponent*, std::vector<TQnBasicPin*>> FByOwner;
 };
 QN_DEFINE_CLASS(TQnInternalPinList, TQnBasicPinList);
 
 // The names of APin may have changed (its component was renamed, it moved in its pin list): the
 // pin registry indexes them again before its next look-up.
 void QnPinNamesChanged(TQnBasicPin* APin);
+
+// The names of AComponent's pins may have changed: the pin registry indexes them again before
+// its next look-up. The framework's start makes it the host's hook for renamed components.
+void QnComponentRenamed(QnHost::TComponent* AComponent);
 
 class TQnCriticalSection;
 

@@ -40,8 +40,3 @@ enum TQnLinkableFlag : uint8_t {
 // turn) that APin accepts by AFlags. False when one of the walks was cut short.
 bool CollectLinkablePins(TQnNamedPinList& AList, QnHost::TComponent* AComponent, TQnBasicPin* APin,
                          uint8_t AFlags, const std::string& APrefix, const std::string& ASeparator);
-
-// Tells the pin registry that the names of AComponent's pins (its published pins and those of
-// its pin lists) may have changed; the framework's start makes it the host's hook for renamed
-// components.
-void QnComponentRenamed(QnHost::TComponent* AComponent);
