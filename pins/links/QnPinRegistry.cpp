@@ -49,7 +49,7 @@ int TQnBasicPinList::Add(TQnBasicPin* APin) {
 }
 
 int TQnBasicPinList::IndexOf(const TQnBasicPin* APin) const {
-  const TQnIndexedPin* Entry = EntryOf(APin);
+  const TQnIndexedPin* Entry = Listed(APin);
   return Entry ? PositionOf(*Entry) : -1;
 }
 
@@ -200,6 +200,14 @@ void TQnBasicPinList::DropEntry(TQnBasicPin* APin) {
 TQnIndexedPin* TQnInternalPinList::EntryOf(const TQnBasicPin* APin) const {
   TQnIndexedPin& Entry = const_cast<TQnBasicPin*>(APin)->FRegistryEntry;
   return Entry.Slot >= 0 ? &Entry : nullptr;
+}
+
+const TQnIndexedPin* TQnInternalPinList::Listed(const TQnBasicPin* APin) const {
+  // Looked for among the listed pins, never through the pointer, which may name a freed pin.
+  const auto& Slots = SlotsOf();
+  return std::find(Slots.begin(), Slots.end(), APin) == Slots.end() || !APin
+             ? nullptr
+             : &APin->FRegistryEntry;
 }
 
 TQnIndexedPin& TQnInternalPinList::MakeEntry(TQnBasicPin* APin) {

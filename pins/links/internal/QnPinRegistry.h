@@ -43,9 +43,10 @@ public:
 
   // The pin's position; a pin already in the list is not added again.
   int Add(TQnBasicPin* APin);
-  // The pin's position, or -1.
+  // The pin's position, or -1; APin may be a pin freed already. O(Count) for the pin registry,
+  // which keeps its entries in the pins.
   int IndexOf(const TQnBasicPin* APin) const;
-  bool Contains(const TQnBasicPin* APin) const { return EntryOf(APin) != nullptr; }
+  bool Contains(const TQnBasicPin* APin) const { return Listed(APin) != nullptr; }
   void Delete(int Index);
   // Deletes the pin; the position it had, or -1. Counting the position may cost O(Count) after
   // other removals; Extract does not.
@@ -62,10 +63,15 @@ public:
   TQnBasicPin* GetByDisplayName(QnHost::TComponent* ARoot, const std::string& APinName) const;
 
 protected:
-  // Where the list keeps what it knows of a listed pin; null when the pin is not listed.
+  // Where the list keeps what it knows of a listed pin; null when the pin is not listed. APin
+  // must be alive.
   virtual TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const;
+  // The same for any pointer, also one to a pin freed already.
+  virtual const TQnIndexedPin* Listed(const TQnBasicPin* APin) const { return EntryOf(APin); }
   virtual TQnIndexedPin& MakeEntry(TQnBasicPin* APin);
   virtual void DropEntry(TQnBasicPin* APin);
+  // The slots, in list order; removed pins leave null holes.
+  const std::vector<TQnBasicPin*>& SlotsOf() const { return FSlots; }
 
 private:
   struct TComputedKeys {
@@ -139,6 +145,7 @@ public:
 
 protected:
   TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const override;
+  const TQnIndexedPin* Listed(const TQnBasicPin* APin) const override;
   TQnIndexedPin& MakeEntry(TQnBasicPin* APin) override;
   void DropEntry(TQnBasicPin* APin) override;
 
