@@ -64,11 +64,15 @@ void TQnBasicPin::Disconnect() {
 
 void TQnBasicPin::JoinStateByName(const std::string& Name) {
   TQnDeliveryFrame LinkKept(StateSenderKey());
-  auto Section = WriteSection();
-  // A pin belongs to one link at most: the record a previous link kept would name the pin after
-  // it is gone.
-  if (FDispatcher && FDispatcher->Name() != Name) TQnBasicPin::Disconnect();
-  TQnStateDispatcher::JoinByName(this, Name, IsDesigning());
+  {
+    auto Section = WriteSection();
+    // A pin belongs to one link at most: the record a previous link kept would name the pin
+    // after it is gone.
+    if (FDispatcher && FDispatcher->Name() != Name) TQnBasicPin::Disconnect();
+    TQnStateDispatcher::JoinByName(this, Name, IsDesigning());
+  }
+  // Without this pin's section: sending asks the other members, and a member that joins at the
+  // same time holds its own section while it asks this pin.
   StateLinkJoined();
 }
 
