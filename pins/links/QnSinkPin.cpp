@@ -3,7 +3,6 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
-#include "pins/links/internal/QnDependencies.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
 
 #include <optional>
@@ -106,9 +105,8 @@ TGUID TQnSinkPin::GetConnectionID(TQnBasicPin*) {
 }
 
 bool TQnSinkPin::DependsOn(TQnBasicPin* OtherPin) {
-  // The walk asks the source in turn, with no recursion along a chain.
   TQnBasicPin* Source = GetSourcePin();
-  return Source && QnDependsOnUpstream(this, {&Source, 1}, OtherPin);
+  return Source && (OtherPin == Source || Source->DependsOn(OtherPin));
 }
 
 bool TQnSinkPin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {

@@ -3,7 +3,6 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
-#include "pins/links/internal/QnDependencies.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/links/internal/QnPinReferences.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
@@ -214,28 +213,16 @@ bool TQnSourcePin::DirectDependsOn(TQnBasicPin* OtherPin) {
 }
 
 bool TQnSourcePin::DependsOn(TQnBasicPin* OtherPin) {
-  // Asked again from inside its own check on this thread, a source answers false, as for a
-  // cycle; the walk asks its function sources in turn, with no recursion along a chain.
+  // The function sources are asked with this pin's read section held, so that none of them can
+  // be freed on another thread while it is asked.
+  auto Section = ReadSection();
   TQnReentryMark::TScope Mark(FInDependOn);
   if (!Mark.Entered() || !OtherPin) return false;
-  // Most sources compute their value from one or two inputs: those are copied with no
-  // allocation.
-  TQnBasicPin* Few[4];
-  std::vector<TQnBasicPin*> Many;
-  std::span<TQnBasicPin* const> Upstream;
-  {
-    auto Section = ReadSection();
-    const int Count = FFunctionSources.Count();
-    TQnBasicPin** To = Few;
-    if (Count > 4) {
-      Many.resize(static_cast<std::size_t>(Count));
-      To = Many.data();
-    }
-    for (int I = 0; I < Count; ++I)
-      To[I] = FFunctionSources[I];
-    Upstream = {To, static_cast<std::size_t>(Count)};
-  }
-  return QnDependsOnUpstream(this, Upstream, OtherPin);
+  for (int I = 0; I < FFunctionSources.Count(); ++I)
+    if (FFunctionSources[I] == OtherPin) return true;
+  for (int I = 0; I < FFunctionSources.Count(); ++I)
+    if (FFunctionSources[I]->DependsOn(OtherPin)) return true;
+  return false;
 }
 
 TGUID TQnSourcePin::GetConnectionID(TQnBasicPin* OtherPin) {
