@@ -58,7 +58,7 @@ examples: build
 
 docs: setup
 	@scripts/guide-snippets.py --check
-	@rm -rf build/docs
+	@rm -rf build/docs && mkdir -p build/docs
 	@doxygen docs/Doxyfile
 	@echo "make docs: the reference is in build/docs/html/index.html"
 
