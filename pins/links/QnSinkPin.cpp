@@ -236,6 +236,8 @@ bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin
 
 bool TQnSinkPin::CanConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin,
                                  bool UseConverters) {
+  // Another sink would hand the question back to this one for ever: two sinks never link.
+  if (ObjectAs<TQnSinkPin>(OtherPin)) return false;
   return !OtherPin || OtherPin->CanConnectAfter(this, NotifyAfterPin, UseConverters);
 }
 

@@ -85,6 +85,7 @@ TEST_F(SinkPin, RefusedLinksChangeNothing) {
   TIntSink* Second = New<TIntSink>(nullptr);
   TFloatSink* Float = New<TFloatSink>(nullptr);
   EXPECT_FALSE(Sink->Connect(Second)) << "a sink is no source";
+  EXPECT_FALSE(Sink->CanConnectAfter(Second, nullptr, true)) << "answered, without recursing";
   EXPECT_FALSE(Float->Connect(Source)) << "no common type and no converter class";
   Sink->Connect(Source);
   EXPECT_FALSE(Sink->Connect(Second));
