@@ -1,4 +1,4 @@
-#include "PersistTestTypes.h"
+#include "PersistFormsFixture.h"
 
 #include "pins/persist/internal/QnUnloadedPin.h"
 
@@ -10,19 +10,8 @@ using namespace PersistTest;
 
 namespace {
 
-class PinListStreaming : public testing::Test {
+class PinListStreaming : public TPersistFormsTest {
 protected:
-  static void SetUpTestSuite() { RegisterPersistClasses(); }
-  void TearDown() override {
-    for (TPForm* Form : Forms)
-      Free(Form);
-    FreePlaceholders();
-  }
-  TPForm* Load(std::string_view Text) {
-    Forms.push_back(LoadForm(Text));
-    return Forms.back();
-  }
-  std::vector<TPForm*> Forms;
 };
 
 const char* const AdderForm = R"(object Form1: TPForm

@@ -1,4 +1,4 @@
-#include "PersistTestTypes.h"
+#include "PersistFormsFixture.h"
 
 #include "pins/persist/internal/QnUnloadedPin.h"
 
@@ -10,14 +10,8 @@ using namespace PersistTest;
 
 namespace {
 
-class PinStreaming : public testing::Test {
+class PinStreaming : public TPersistFormsTest {
 protected:
-  static void SetUpTestSuite() { RegisterPersistClasses(); }
-  void TearDown() override {
-    for (TPForm* Form : Forms)
-      Free(Form);
-    FreePlaceholders();
-  }
   TPForm* NewForm(const std::string& Name) {
     Forms.push_back(New<TPForm>());
     Forms.back()->SetName(Name);
@@ -28,17 +22,13 @@ protected:
     Made->SetName(Name);
     return Made;
   }
-  TPForm* Load(std::string_view Text, const std::string& Name = {}) {
+  using TPersistFormsTest::Load;
+  TPForm* Load(std::string_view Text, const std::string& Name) {
     Forms.push_back(LoadFormAs(Text, Name));
     return Forms.back();
   }
-  void Drop(TPForm* Form) {
-    std::erase(Forms, Form);
-    Free(Form);
-  }
 
   PinTest::TConverterTableScope Converters;
-  std::vector<TPForm*> Forms;
 };
 
 const char* const EveryKindOfPin = R"(object Form1: TPForm

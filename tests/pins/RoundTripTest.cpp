@@ -1,6 +1,6 @@
 // Stored forms that read back as they were written: each case is a form the fuzz targets broke
 // (its smallest input is in tests/fuzz/regressions), written, read again and written again.
-#include "PersistTestTypes.h"
+#include "PersistFormsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +9,8 @@ using namespace PersistTest;
 
 namespace {
 
-class RoundTrip : public testing::Test {
+class RoundTrip : public TPersistFormsTest {
 protected:
-  static void SetUpTestSuite() { RegisterPersistClasses(); }
-  void TearDown() override {
-    for (TPForm* Form : Forms)
-      Free(Form);
-    FreePlaceholders();
-  }
-  TPForm* Load(std::string_view Text) {
-    Forms.push_back(LoadForm(Text));
-    return Forms.back();
-  }
-  void Drop(TPForm* Form) {
-    std::erase(Forms, Form);
-    Free(Form);
-  }
   // The form's text, which a fresh read of it writes again unchanged.
   std::string WrittenAndReadBack(TPForm* Form) {
     const std::string Written = FormText(Form);
@@ -34,7 +20,6 @@ protected:
   }
 
   PinTest::TConverterTableScope Converters;
-  std::vector<TPForm*> Forms;
 };
 
 TEST_F(RoundTrip, ASinkAloneInItsStateLinkStoresTheTypesItsConverterWasRegisteredFor) {
