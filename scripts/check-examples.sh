@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the examples as a user would, outside the tree, and checks their output:
-#   1. QnPins installed into a temporary prefix, each example built against it by find_package;
+#   1. QnPins installed into a temporary prefix, each example built against it by find_package,
+#      and the form tool of that prefix checking the thermostat's form with its classes loaded;
 #   2. the mixer built by hand from the pkg-config files of that prefix;
 #   3. the mixer built with QnPins as a subproject (add_subdirectory), GoogleTest and Qt hidden.
 # Usage: scripts/check-examples.sh BUILD_DIR (a configured and built tree of QnPins).
@@ -29,6 +30,16 @@ for example in thermostat mixer colour; do
   check "$example (find_package)" "$root/examples/$example/expected-output.txt" \
     "$work/$example/$example"
 done
+
+# The form tool checks the thermostat's stored form with the example's classes loaded: no link
+# waits and none is refused, so it exits 0 (what it prints is the components' own output).
+if ! "$work/prefix/bin/qnform" check --load "$work/thermostat/libthermostat_classes.so" \
+  "$root/examples/thermostat/House.dfm" >"$work/qnform-check.txt"; then
+  echo "examples: qnform check --load of the thermostat's form failed:" >&2
+  cat "$work/qnform-check.txt" >&2
+  exit 1
+fi
+echo "examples: thermostat's form (qnform check --load) ok"
 
 export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
 # shellcheck disable=SC2046 # the flags are words

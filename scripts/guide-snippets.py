@@ -8,7 +8,8 @@
     <!-- end snippet -->
 
 holds the region of that file between the lines `// [guide:component]` and
-`// [guide:component end]` (the whole file when no region is named), as the compiler sees it.
+`// [guide:component end]` (`#` in place of `//` in CMake files; the whole file when no region is
+named), as the compiler sees it.
 With --check the script changes nothing and fails when a block differs from its source;
 without, it rewrites the blocks from the sources."""
 import pathlib
@@ -29,8 +30,9 @@ def region(path, name):
     lines = source.read_text(encoding="utf-8").splitlines(keepends=True)
     if name is None:
         return "".join(lines)
-    begin = f"// [guide:{name}]"
-    end = f"// [guide:{name} end]"
+    comment = "#" if source.name == "CMakeLists.txt" else "//"
+    begin = f"{comment} [guide:{name}]"
+    end = f"{comment} [guide:{name} end]"
     stripped = [line.strip() for line in lines]
     if begin not in stripped or end not in stripped:
         sys.exit(f"guide-snippets: {path} has no region '{name}' (mark it with '{begin}' and "

@@ -43,18 +43,20 @@ void TFormSet::Load(const std::string& Path) {
     return;
   }
   const std::string Form = Text.str();
-  // The root is made of the class the text names; without a registered component class of that
-  // name, a plain component lets the reader say what is wrong with the text.
+  // The root is made of the class the text names (a plain component, as a program that reads a
+  // form into a TComponent has, needs no registration); without a header, a plain component lets
+  // the reader say what is wrong with the text.
   std::smatch Match;
   const TClassInfo* Class = nullptr;
   if (std::regex_search(Form, Match, Header)) {
-    Class = GetClass(Match[1].str());
+    const std::string Name = Match[1].str();
+    Class = Name == TComponent::ClassInfo.Name ? &TComponent::ClassInfo : GetClass(Name);
     if (!Class || !Class->Factory || !Class->InheritsFrom(&TComponent::ClassInfo)) {
       const auto Before = Form.substr(0, static_cast<std::size_t>(Match.position(1)));
       const int Line = 1 + static_cast<int>(std::count(Before.begin(), Before.end(), '\n'));
       const int Column = static_cast<int>(Before.size() - (Before.rfind('\n') + 1)) + 1;
       Error(Path, Line, Column,
-            "class " + Match[1].str() +
+            "class " + Name +
                 " is not a registered component class; load the library that registers it "
                 "with --load LIB");
       return;
