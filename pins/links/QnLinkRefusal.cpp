@@ -150,6 +150,25 @@ TQnLinkRefusal AfterPinRefusal(TQnBasicPin* APin, TQnBasicPin* OtherPin, TQnBasi
                  Head + "the notify-after pins of " + NameOf(Judge) + " form a cycle through it");
 }
 
+// "source pin", "sink pin", or for a placeholder the kind of pin it stands for.
+std::string KindPhrase(TQnBasicPin* Pin) {
+  if (!IsUnloadedPin(Pin)) return QnPinKindName(Pin);
+  return Pin->GetPinType() == ptSource ? "placeholder of a source pin" : "placeholder of a sink pin";
+}
+
+// Two sources or two sinks, real or standing in as placeholders.
+TQnLinkRefusal WrongKind(TQnBasicPin* APin, TQnBasicPin* OtherPin) {
+  const std::string Rule = APin->GetPinType() == ptSource
+                               ? "; a source pin links to a sink pin, a state pin or a placeholder"
+                               : "; a sink pin links to a source pin, a state pin or a placeholder";
+  if (!IsUnloadedPin(APin) && !IsUnloadedPin(OtherPin))
+    return Refusal(lrWrongKind, NameOf(APin) + " and " + NameOf(OtherPin) + " are both " +
+                                    QnPinKindName(APin) + "s" + Rule);
+  return Refusal(lrWrongKind, NameOf(APin) + " is a " + KindPhrase(APin) + " and " +
+                                  NameOf(OtherPin) + " a " + KindPhrase(OtherPin) + Rule +
+                                  " of one");
+}
+
 // The pins' own answer. A sink hands the after-pin question to the pin it would link to, so it is
 // not asked between two sinks, where it would go back and forth; two sinks never link anyway.
 bool WouldLink(TQnBasicPin* APin, TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
@@ -174,14 +193,10 @@ TQnLinkRefusal QnLinkRefusal(TQnBasicPin* APin, TQnBasicPin* OtherPin,
                                          " on a running form; such pins never link");
   }
   const TQnPinType Kind = APin->GetPinType();
-  if (!IsUnloadedPin(APin) && !IsUnloadedPin(OtherPin)) {
-    if ((Kind == ptSource || Kind == ptSink) && OtherPin->GetPinType() == Kind)
-      return Refusal(lrWrongKind, NameOf(APin) + " and " + NameOf(OtherPin) + " are both " +
-                                      QnPinKindName(APin) + "s; a " + QnPinKindName(APin) +
-                                      " links to a " + (Kind == ptSource ? "sink" : "source") +
-                                      " pin, a state pin or a placeholder");
+  if ((Kind == ptSource || Kind == ptSink) && OtherPin->GetPinType() == Kind)
+    return WrongKind(APin, OtherPin);
+  if (!IsUnloadedPin(APin) && !IsUnloadedPin(OtherPin))
     if (TQnLinkRefusal Reason = DataFlowRefusal(APin, OtherPin)) return Reason;
-  }
   if (NotifyAfterPin && APin->CanConnectTo(OtherPin, true))
     return AfterPinRefusal(APin, OtherPin, NotifyAfterPin);
   return Refusal(lrRefused, "the connect check of " + APin->ClassName() + " " + NameOf(APin) +

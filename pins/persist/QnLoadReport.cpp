@@ -46,15 +46,16 @@ bool StillWaits(const TRecord& Record) {
   return Found && (Record.Issue.AfterPin || Found->IsConnectedTo(Record.Pin));
 }
 
-// A placeholder hands its links to the pin of its name when that pin loads, and the pins may
-// refuse the link then. Such a link is refused (with the reason the two pins give now) when the
-// noted pin is still the one of its name and the pin now of the stored name is not linked to it.
+// A placeholder hands its links to the pin of its name when that pin loads (or to a placeholder
+// of the other direction that a pin-list entry puts in its place), and the pins may refuse the
+// link then. Such a link is refused (with the reason the two pins give now) when the noted pin is
+// still the one of its name and the pin now of the stored name is not linked to it.
 bool RefusedAtHandOver(TRecord& Record) {
   TQnInternalPinList* Registry = QnPinRegistry();
   if (Record.Issue.AfterPin || !Registry) return false;
   if (Registry->GetByDisplayName(nullptr, Record.Issue.PinName) != Record.Pin) return false;
   TQnBasicPin* Named = Registry->GetByIdentName(nullptr, Record.Issue.StoredName);
-  if (!Named || !Named->GetIsRealPin() || Record.Pin->IsConnectedTo(Named)) return false;
+  if (!Named || Record.Pin->IsConnectedTo(Named)) return false;
   Record.Issue.Reason = QnLinkRefusal(Record.Pin, Named);
   Record.Issue.Refused = static_cast<bool>(Record.Issue.Reason);
   return Record.Issue.Refused;

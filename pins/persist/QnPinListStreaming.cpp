@@ -76,6 +76,13 @@ TQnPinType StoredPinType(const TStoredEntry& Entry) {
   return Entry.Refs.empty() ? ptState : ptSink;
 }
 
+// A placeholder made as a source where the entry gives a sink, or as a sink where it gives a
+// source.
+bool OtherDirection(TQnUnloadedPin* Placeholder, TQnPinType EntryType) {
+  const TQnPinType Made = Placeholder->GetPinType();
+  return Made != EntryType && Made != ptState && EntryType != ptState;
+}
+
 // What linking a position by stored names did: the position's pin, the pins the names gave, and
 // whether the link was made.
 struct TStoredLinkMade {
@@ -251,10 +258,17 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
     // already (of this list or another) is never shared.
     auto* Placeholder =
         ObjectAs<TQnUnloadedPin>(FindOrMakePin(Root, PinType, PinName, PinName, PinName));
-    if (!Placeholder || Placeholder->OwnedByList())
+    TQnUnloadedPin* Waiting = nullptr;
+    if (Placeholder && !Placeholder->OwnedByList() && OtherDirection(Placeholder, PinType))
+      Waiting = Placeholder;
+    if (!Placeholder || Placeholder->OwnedByList() || Waiting)
       Placeholder = New<TQnUnloadedPin>(Root, PinType, PinName, PinName, PinName);
     TQnLoadSession::ListEntryMade(this, Placeholder);
     Add(Placeholder);
+    // The entry says what the position holds: a placeholder that another pin's stored link made
+    // for it as a pin of the other direction hands its links to the entry as to a pin taking its
+    // place, and the links that the entry's kind refuses go.
+    if (Waiting) Waiting->PopulatePinAndDestroy(Placeholder);
   }
   return FPinsList[Index].Pin;
 }

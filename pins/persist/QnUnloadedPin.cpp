@@ -123,8 +123,14 @@ bool TQnUnloadedPin::IsConnectedTo(TQnBasicPin* APin) {
   return APin && FConnectedPins.GetItemByPin(APin);
 }
 
+bool TQnUnloadedPin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*&,
+                                  TQnFormatConverterClass&, bool) {
+  return !OtherPin || FType == ptState || OtherPin->GetPinType() != FType;
+}
+
 bool TQnUnloadedPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
   if (!OtherPin) return true;
+  if (!CanConnectTo(OtherPin, true)) return false;
   {
     auto Section = WriteSection();
     if (FConnectedPins.GetItemByPin(OtherPin)) return true;

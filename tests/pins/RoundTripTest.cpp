@@ -109,6 +109,62 @@ end
   EXPECT_EQ(PlaceholderCount(), Placeholders);
 }
 
+TEST_F(RoundTrip, AWaitingPositionIsOfTheKindItsEntryGivesAndRefusesPinsOfThatKind) {
+  // B stores the position as its sink before the entry says the position is a source whose sinks
+  // are B's source pin (refused: two sources) and L's sink pin.
+  TPForm* Form = Load(R"(object Kinds: TPForm
+  object B: TPNode
+    OutputPin.Form = Kinds
+    OutputPin.SinkPins = (
+      Kinds.Mux.Pins._Pin0
+    )
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = Kinds
+    Pins.Pins = (
+      Sinks
+      (
+        Kinds.B.OutputPin
+        Kinds.L.InputPin
+      )
+    )
+  end
+  object L: TPNode
+  end
+end
+)");
+  EXPECT_EQ(Part(Form, "B")->OutputPin->GetSinkCount(), 0);
+  std::vector<std::string> Refusals;
+  for (const TQnStoredLinkIssue& Issue : QnLoadReport())
+    if (Issue.Form == "Kinds" && Issue.Refused)
+      Refusals.push_back(Issue.PinName + ": " + Issue.Reason.Text);
+  EXPECT_EQ(Refusals, (std::vector<std::string>{
+                          "Kinds.B.OutputPin: Kinds.B.OutputPin is a source pin and "
+                          "Kinds.Mux.Pins._Pin0 a placeholder of a source pin; a source pin links "
+                          "to a sink pin, a state pin or a placeholder of one",
+                          "Kinds.Mux.Pins._Pin0: Kinds.Mux.Pins._Pin0 is a placeholder of a "
+                          "source pin and Kinds.B.OutputPin a source pin; a source pin links to a "
+                          "sink pin, a state pin or a placeholder of one"}));
+  EXPECT_EQ(WrittenAndReadBack(Form), R"(object Kinds: TPForm
+  object B: TPNode
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = Kinds
+    Pins.Pins = (
+      Sinks
+      (
+        Kinds.L.InputPin
+      )
+    )
+  end
+  object L: TPNode
+  end
+end
+)");
+}
+
 TEST_F(RoundTrip, AFormWithoutANameStoresNoFormNameAndReadsNoLinks) {
   // A list always stores its links' form name, except for a root with no name to store.
   TPForm* Unnamed = Load("object TPForm\n  object Mux: TPMux\n  end\nend\n");

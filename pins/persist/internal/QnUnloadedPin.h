@@ -28,9 +28,10 @@ public:
   void LinkPin(TQnBasicPin* APin, TQnBasicPin* NotifyAfterPin) override;
   // Frees the placeholder when no link is recorded and neither a pin list nor an editor holds it.
   void ReleaseIfUnused() override;
-  bool CheckConnect(TQnBasicPin*, TQnFormatConverter*&, TQnFormatConverterClass&, bool) override {
-    return true;
-  }
+  // A placeholder of a source refuses sources, one of a sink refuses sinks (real pins and
+  // placeholders alike), as the pin it stands for would; one of a state pin links to any pin.
+  bool CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*&, TQnFormatConverterClass&,
+                    bool) override;
   TQnPinType GetPinType() override { return FType; }
   TQnPinKind GetPinKind() const override { return pkPlaceholder; }
   std::string GetName() override;
@@ -41,6 +42,7 @@ public:
   bool IsConnected() override;
   bool IsConnectedTo(TQnBasicPin* APin) override;
   // Records the link; a source lists the placeholder among its sinks, a sink takes it as source.
+  // False, recording nothing, for a pin that CheckConnect refuses.
   bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
   // Forgets every recorded link and leaves a state link.
   void Disconnect() override;
