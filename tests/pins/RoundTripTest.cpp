@@ -109,60 +109,110 @@ end
   EXPECT_EQ(PlaceholderCount(), Placeholders);
 }
 
-TEST_F(RoundTrip, AWaitingPositionIsOfTheKindItsEntryGivesAndRefusesPinsOfThatKind) {
-  // B stores the position as its sink before the entry says the position is a source whose sinks
-  // are B's source pin (refused: two sources) and L's sink pin.
-  TPForm* Form = Load(R"(object Kinds: TPForm
+// A pin stores a waiting position as its sink (or its source) before the position's own entry
+// says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
+// would make are refused, as between real pins.
+struct TKindCase {
+  const char* Stored;
+  const char* Written;
+  std::vector<std::string> Refusals; // pin: reason
+};
+
+const TKindCase KindCases[] = {
+    {R"(object SourceEntry: TPForm
   object B: TPNode
-    OutputPin.Form = Kinds
+    OutputPin.Form = SourceEntry
     OutputPin.SinkPins = (
-      Kinds.Mux.Pins._Pin0
+      SourceEntry.Mux.Pins._Pin0
     )
   end
   object Mux: TPMux
     Pins.Count = 0
-    Pins.Form = Kinds
+    Pins.Form = SourceEntry
     Pins.Pins = (
       Sinks
       (
-        Kinds.B.OutputPin
-        Kinds.L.InputPin
+        SourceEntry.B.OutputPin
+        SourceEntry.L.InputPin
       )
     )
   end
   object L: TPNode
   end
 end
-)");
-  EXPECT_EQ(Part(Form, "B")->OutputPin->GetSinkCount(), 0);
-  std::vector<std::string> Refusals;
-  for (const TQnStoredLinkIssue& Issue : QnLoadReport())
-    if (Issue.Form == "Kinds" && Issue.Refused)
-      Refusals.push_back(Issue.PinName + ": " + Issue.Reason.Text);
-  EXPECT_EQ(Refusals, (std::vector<std::string>{
-                          "Kinds.B.OutputPin: Kinds.B.OutputPin is a source pin and "
-                          "Kinds.Mux.Pins._Pin0 a placeholder of a source pin; a source pin links "
-                          "to a sink pin, a state pin or a placeholder of one",
-                          "Kinds.Mux.Pins._Pin0: Kinds.Mux.Pins._Pin0 is a placeholder of a "
-                          "source pin and Kinds.B.OutputPin a source pin; a source pin links to a "
-                          "sink pin, a state pin or a placeholder of one"}));
-  EXPECT_EQ(WrittenAndReadBack(Form), R"(object Kinds: TPForm
+)",
+     R"(object SourceEntry: TPForm
   object B: TPNode
   end
   object Mux: TPMux
     Pins.Count = 0
-    Pins.Form = Kinds
+    Pins.Form = SourceEntry
     Pins.Pins = (
       Sinks
       (
-        Kinds.L.InputPin
+        SourceEntry.L.InputPin
       )
     )
   end
   object L: TPNode
   end
 end
-)");
+)",
+     {"SourceEntry.B.OutputPin: SourceEntry.B.OutputPin is a source pin and "
+      "SourceEntry.Mux.Pins._Pin0 a placeholder of a source pin; a source pin links to a sink "
+      "pin, a state pin or a placeholder of one",
+      "SourceEntry.Mux.Pins._Pin0: SourceEntry.Mux.Pins._Pin0 is a placeholder of a source pin "
+      "and SourceEntry.B.OutputPin a source pin; a source pin links to a sink pin, a state pin or "
+      "a placeholder of one"}},
+    {R"(object SinkEntry: TPForm
+  object L: TPNode
+    InputPin.Form = SinkEntry
+    InputPin.SourcePin = SinkEntry.Mux.Pins._Pin0
+  end
+  object S: TPNode
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = SinkEntry
+    Pins.Pins = (
+      SinkEntry.S.OutputPin
+    )
+  end
+end
+)",
+     R"(object SinkEntry: TPForm
+  object L: TPNode
+  end
+  object S: TPNode
+    OutputPin.Form = SinkEntry
+    OutputPin.SinkPins = (
+      SinkEntry.Mux.Pins._Pin0
+    )
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = SinkEntry
+    Pins.Pins = (
+      SinkEntry.S.OutputPin
+    )
+  end
+end
+)",
+     {"SinkEntry.L.InputPin: SinkEntry.L.InputPin is a sink pin and SinkEntry.Mux.Pins._Pin0 a "
+      "placeholder of a sink pin; a sink pin links to a source pin, a state pin or a placeholder "
+      "of one"}},
+};
+
+TEST_F(RoundTrip, AWaitingPositionIsOfTheKindItsEntryGivesAndRefusesPinsOfThatKind) {
+  for (const TKindCase& Case : KindCases) {
+    TPForm* Form = Load(Case.Stored);
+    std::vector<std::string> Refusals;
+    for (const TQnStoredLinkIssue& Issue : QnLoadReport())
+      if (Issue.Form == Form->Name() && Issue.Refused)
+        Refusals.push_back(Issue.PinName + ": " + Issue.Reason.Text);
+    EXPECT_EQ(Refusals, Case.Refusals) << Form->Name();
+    EXPECT_EQ(WrittenAndReadBack(Form), Case.Written);
+  }
 }
 
 TEST_F(RoundTrip, AFormWithoutANameStoresNoFormNameAndReadsNoLinks) {
