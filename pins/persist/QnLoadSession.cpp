@@ -111,8 +111,7 @@ bool TQnLoadSession::MadeByRead(TQnBasicPin* APin) const {
 
 void TQnLoadSession::Note(TQnBasicPin* APin) {
   if (!APin || MadeByRead(APin)) return;
-  for (const TPinLinks& Noted : FPins)
-    if (Noted.Pin == APin) return;
+  if (FNotedPins.count(APin)) return;
   // The pin's connection properties as it would write them; a writer that writes no root keeps
   // the state links' saved-form record as it is. A link that no stored form can hold (to a pin
   // without a path) cannot be put back, and does not keep the read from going on.
@@ -136,6 +135,7 @@ void TQnLoadSession::Note(TQnBasicPin* APin) {
     auto Section = APin->ReadSection();
     LoadFormName = APin->FLoadFormName;
   }
+  FNotedPins.insert(APin);
   FPins.push_back({APin, std::move(LoadFormName), std::move(Recorder.Properties)});
   NoteLink(APin->GetConnectedDispatcher(0));
   // A sink linked again takes a new place among its source's sinks.
@@ -144,8 +144,7 @@ void TQnLoadSession::Note(TQnBasicPin* APin) {
 
 // Members of a link that a pin of the read joins or leaves lose their link when it dissolves.
 void TQnLoadSession::NoteLink(TQnStateDispatcher* ALink) {
-  if (!ALink || std::find(FLinks.begin(), FLinks.end(), ALink) != FLinks.end()) return;
-  FLinks.push_back(ALink);
+  if (!ALink || !FNotedLinks.insert(ALink).second) return;
   for (int I = 0; I < ALink->GetPinCount(); ++I)
     Note(ALink->GetPin(I));
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace QnHost {
@@ -87,7 +88,9 @@ private:
   TQnLoadSession* FOuter;
   bool FRestoring = false;
   std::vector<TPinLinks> FPins;
-  std::vector<TQnStateDispatcher*> FLinks;
+  // What was noted already, so that noting again is O(1) however much the read touches.
+  std::unordered_set<const TQnBasicPin*> FNotedPins;
+  std::unordered_set<const TQnStateDispatcher*> FNotedLinks;
   std::vector<TQnUnloadedPin*> FPlaceholders;
   std::vector<TListEntry> FListEntries;
   std::vector<TMovedLink> FMovedLinks;
