@@ -2,7 +2,7 @@
 // monitor section, each lock's internal section), and TQnCriticalSectionGuard, its stack guard.
 #pragma once
 
-#include <mutex>
+#include "pins/core/QnMutex.h"
 
 class TQnCriticalSection {
 public:
@@ -11,12 +11,18 @@ public:
   TQnCriticalSection& operator=(const TQnCriticalSection&) = delete;
 
   // Waits until the calling thread holds the section; a thread that holds it enters again.
-  void Enter() { FSection.lock(); }
+  void Enter() {
+    while (!FSection.Acquire(WaitSlice)) {
+    }
+  }
   // Leaves once; only the thread that entered may leave.
-  void Leave() { FSection.unlock(); }
+  void Leave() { FSection.Release(); }
 
 private:
-  std::recursive_mutex FSection;
+  // Each object has a section (a pin has two, its own and its lock's), so it is the small
+  // owner-word mutex, not an operating-system one; Enter waits in slices of this many ms.
+  static constexpr uint32_t WaitSlice = 1000;
+  TQnLockMutex FSection;
 };
 
 // Enters the section for the guard's scope. A null section is allowed and does nothing: after

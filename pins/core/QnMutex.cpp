@@ -1,6 +1,33 @@
 #include "pins/core/QnMutex.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+// Where the waiters of TQnLockMutex sleep: a fixed table of condition variables, each with the
+// section that orders a release's wake after a waiter's last look at the owner word. Mutexes
+// that share a slot only wake each other's waiters in vain; each waiter looks at its own owner
+// word again. The table is made on first use and never freed, so that a mutex released during
+// the process's own end still finds it.
+struct TQnParkingSlot {
+  std::mutex Section;
+  std::condition_variable Condition;
+};
+
+constexpr int ParkingSlotBits = 6;
+
+TQnParkingSlot& ParkingSlotOf(const void* AMutex) {
+  static TQnParkingSlot* const Slots = new TQnParkingSlot[std::size_t{1} << ParkingSlotBits];
+  // Fibonacci hashing spreads neighbouring objects over the slots.
+  const uint64_t Address = reinterpret_cast<std::uintptr_t>(AMutex);
+  return Slots[(Address * 0x9E3779B97F4A7C15ull) >> (64 - ParkingSlotBits)];
+}
+
+} // namespace
 
 TQnMutex::TQnMutex(bool) {}
 
@@ -37,7 +64,8 @@ bool TQnLockMutex::Acquire(uint32_t Milliseconds) {
   }
   if (TryAcquire(Tid)) return true;
   auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
-  std::unique_lock Guard(FWaitSection);
+  TQnParkingSlot& Slot = ParkingSlotOf(this);
+  std::unique_lock Guard(Slot.Section);
   FWaiters.fetch_add(1, std::memory_order_seq_cst);
   bool Acquired = false;
   for (;;) {
@@ -46,7 +74,7 @@ bool TQnLockMutex::Acquire(uint32_t Milliseconds) {
       Acquired = true;
       break;
     }
-    if (FWaitCondition.wait_until(Guard, Deadline) == std::cv_status::timeout) {
+    if (Slot.Condition.wait_until(Guard, Deadline) == std::cv_status::timeout) {
       Expected = 0;
       Acquired = FOwner.compare_exchange_strong(Expected, Tid, std::memory_order_seq_cst);
       break;
@@ -58,7 +86,8 @@ bool TQnLockMutex::Acquire(uint32_t Milliseconds) {
 }
 
 void TQnLockMutex::WakeWaiters() {
-  // Taking the wait section once orders this wake after a waiter's last look at the owner word.
-  { std::lock_guard Guard(FWaitSection); }
-  FWaitCondition.notify_all();
+  // Taking the slot's section once orders this wake after a waiter's last look at the owner word.
+  TQnParkingSlot& Slot = ParkingSlotOf(this);
+  { std::lock_guard Guard(Slot.Section); }
+  Slot.Condition.notify_all();
 }

@@ -1,14 +1,14 @@
 // The mutexes of the framework: TQnMutex, the thin wrapper around an operating-system mutex that
 // a thread owns and may acquire again, with a timed wait; and TQnLockMutex, the same kind of
 // mutex built on one atomic owner word, which TQnLock uses so that its uncontended path is a
-// single compare-and-swap (a thread-owned std mutex cannot be shared with such a fast path).
+// single compare-and-swap (a thread-owned std mutex cannot be shared with such a fast path), and
+// which is small enough for every framework object to have its own.
 // Component writers take sections on an object's lock instead of using these.
 #pragma once
 
 #include "host/system/SysUtils.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -42,8 +42,9 @@ private:
 };
 
 // A re-entrant mutex owned by a thread, on one atomic owner word: TryAcquire and Release are a
-// compare-and-swap and an exchange while nobody waits; waiters sleep on a condition variable
-// with their time-out.
+// compare-and-swap and an exchange while nobody waits. Waiters sleep, with their time-out, on one
+// of a few process-wide condition variables chosen by the mutex's address, so that the mutex
+// itself is twelve bytes however many threads ever wait for it.
 class TQnLockMutex {
 public:
   TQnLockMutex() = default;
@@ -88,6 +89,4 @@ private:
   std::atomic<uint32_t> FOwner{0};
   std::atomic<int32_t> FDepth{0};   // changed only by the owner
   std::atomic<int32_t> FWaiters{0}; // threads waiting in Acquire
-  std::mutex FWaitSection;
-  std::condition_variable FWaitCondition;
 };
