@@ -84,8 +84,8 @@ TQnDataTypeWalk::TQnDataTypeWalk(TKind Kind, TQnBasicPin* Requester, const TGUID
     : FKind(Kind), FRequester(Requester), FDataTypeID(DataTypeID) {}
 
 int32_t TQnDataTypeWalk::FromSource(TQnSourcePin* S) {
-  TQnDataTypeSinkPinList* Sources = S->DataTypeSources();
-  for (int I = 0; I < Sources->Count(); ++I) {
+  const TQnDataTypeSinkPinList* Sources = S->DataTypeSourcesIfMade();
+  for (int I = 0; Sources && I < Sources->Count(); ++I) {
     TQnSinkPin* K = (*Sources)[I];
     if (const int32_t Code = IsListWalk() ? Climb(K, nullptr) : VisitSink(K, nullptr)) return Code;
   }
@@ -94,8 +94,8 @@ int32_t TQnDataTypeWalk::FromSource(TQnSourcePin* S) {
 
 int32_t TQnDataTypeWalk::FromSink(TQnSinkPin* K) {
   if (!IsListWalk()) {
-    for (int I = 0; I < K->FDataTypeDependants.Count(); ++I)
-      if (const int32_t Code = ClimbSource(K->FDataTypeDependants[I], nullptr)) return Code;
+    for (int I = 0; I < K->DataTypeDependants().Count(); ++I)
+      if (const int32_t Code = ClimbSource(K->DataTypeDependants()[I], nullptr)) return Code;
     return S_OK;
   }
   if (StopsUpStream(K)) return S_OK;
@@ -123,8 +123,8 @@ int32_t TQnDataTypeWalk::ClimbSource(TQnSourcePin* U, const TQnGroupPath* Outer)
   const TQnGroupPath Path{U, roClimbSource, Outer};
   auto Section = U->ReadSection();
   if (U == FRequester) return VisitLinkedSinks(U, &Path);
-  TQnDataTypeSinkPinList* Sources = U->DataTypeSources();
-  if (Sources->Count() == 0) {
+  const TQnDataTypeSinkPinList* Sources = U->DataTypeSourcesIfMade();
+  if (!Sources || Sources->Count() == 0) {
     // A source that follows no sink's type is a top of the group.
     OrderLikeTop(U->StreamType);
     return VisitSource(U, &Path);
@@ -159,8 +159,8 @@ int32_t TQnDataTypeWalk::VisitLinkedSinks(TQnSourcePin* S, const TQnGroupPath* O
 }
 
 int32_t TQnDataTypeWalk::VisitDependants(TQnSinkPin* K, const TQnGroupPath* Outer) {
-  for (int I = 0; I < K->FDataTypeDependants.Count(); ++I)
-    if (const int32_t Code = VisitSource(K->FDataTypeDependants[I], Outer)) return Code;
+  for (int I = 0; I < K->DataTypeDependants().Count(); ++I)
+    if (const int32_t Code = VisitSource(K->DataTypeDependants()[I], Outer)) return Code;
   return S_OK;
 }
 
@@ -229,8 +229,8 @@ void TQnDataTypeRenegotiation::Renegotiate(TQnSinkPin* K, const TQnGroupPath* Ou
     ReSink(K, &Path);
     return;
   }
-  TQnDataTypeSinkPinList* Sources = U->DataTypeSources();
-  if (Sources->Count() == 0) {
+  const TQnDataTypeSinkPinList* Sources = U->DataTypeSourcesIfMade();
+  if (!Sources || Sources->Count() == 0) {
     RefreshLinks(U, &Path);
     return;
   }
@@ -246,7 +246,8 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
   // A source that follows no sink's type offers the same up-stream types whatever it is linked
   // to, so a sink whose link kept its type and that no source follows would get the very type it
   // has: it is not asked again, and linking many sinks to one source stays cheap.
-  const bool FixedTypes = S->DataTypeSources()->Count() == 0;
+  const TQnDataTypeSinkPinList* Sources = S->DataTypeSourcesIfMade();
+  const bool FixedTypes = !Sources || Sources->Count() == 0;
   // The count is asked again each time: a pin that receives a value may change the links.
   for (int I = 0; I < S->FSinkPins.Count(); ++I) {
     PQnPinEntry Record = S->FSinkPins[I];
@@ -280,8 +281,8 @@ void TQnDataTypeRenegotiation::ReSink(TQnSinkPin* K, const TQnGroupPath* Outer) 
     TQnSourcePin* Dependant;
     {
       auto Section = K->ReadSection();
-      if (I >= K->FDataTypeDependants.Count()) return;
-      Dependant = K->FDataTypeDependants[I];
+      if (I >= K->DataTypeDependants().Count()) return;
+      Dependant = K->DataTypeDependants()[I];
     }
     RefreshLinks(Dependant, &Path);
   }
@@ -289,7 +290,7 @@ void TQnDataTypeRenegotiation::ReSink(TQnSinkPin* K, const TQnGroupPath* Outer) 
 
 bool TQnDataTypeRenegotiation::HasDependants(TQnSinkPin* K) {
   auto Section = K->ReadSection();
-  return K->FDataTypeDependants.Count() > 0;
+  return K->DataTypeDependants().Count() > 0;
 }
 
 TQnBasicPin* TQnDataTypeRenegotiation::ConnectionSourceOf(TQnSinkPin* K) {

@@ -68,9 +68,9 @@ std::vector<TQnBasicPin*> DependencyPath(TQnBasicPin* Sender, TQnBasicPin* Recei
     Pending.pop_back();
     std::vector<TQnBasicPin*> Next;
     if (auto* Source = ObjectAs<TQnSourcePin>(Pin)) {
-      TQnFunctionSinkPinList* Inputs = Source->FunctionSources();
-      for (int I = 0; I < Inputs->Count(); ++I)
-        Next.push_back((*Inputs)[I]);
+      if (const TQnFunctionSinkPinList* Inputs = Source->FunctionSourcesIfMade())
+        for (int I = 0; I < Inputs->Count(); ++I)
+          Next.push_back((*Inputs)[I]);
     } else if (auto* Sink = ObjectAs<TQnSinkPin>(Pin)) {
       if (TQnBasicPin* Up = Sink->GetSourcePin()) Next.push_back(Up);
     } else if (Pin->DirectDependsOn(Receiver)) {

@@ -45,9 +45,10 @@ void TQnSinkPin::PinDestroying(TQnBasicPin* APin) {
   bool LinkedToIt;
   {
     auto Section = WriteSection();
-    if (auto* Source = ObjectAs<TQnSourcePin>(APin)) {
-      RemoveEvery(FFunctionDependants, Source);
-      RemoveEvery(FDataTypeDependants, Source);
+    auto* Source = ObjectAs<TQnSourcePin>(APin);
+    if (TQnSinkDependants* Dependants = FDependants.Peek(); Source && Dependants) {
+      RemoveEvery(Dependants->Function, Source);
+      RemoveEvery(Dependants->DataType, Source);
     }
     LinkedToIt = APin == FRealSourcePin;
   }
@@ -360,22 +361,29 @@ void TQnSinkPin::ChooseUpStreamType(TQnSourcePin* SourcePin, const TGUID& Prefer
 
 void TQnSinkPin::AddFunctionDependant(TQnSourcePin* ASource) {
   auto Section = WriteSection();
-  FFunctionDependants.Add(ASource);
+  FDependants.Get().Function.Add(ASource);
 }
 
 void TQnSinkPin::RemoveFunctionDependant(TQnSourcePin* ASource) {
   auto Section = WriteSection();
-  FFunctionDependants.Remove(ASource);
+  if (TQnSinkDependants* Dependants = FDependants.Peek()) Dependants->Function.Remove(ASource);
 }
 
 void TQnSinkPin::AddDataTypeDependant(TQnSourcePin* ASource) {
   auto Section = WriteSection();
-  FDataTypeDependants.Add(ASource);
+  FDependants.Get().DataType.Add(ASource);
 }
 
 void TQnSinkPin::RemoveDataTypeDependant(TQnSourcePin* ASource) {
   auto Section = WriteSection();
-  FDataTypeDependants.Remove(ASource);
+  if (TQnSinkDependants* Dependants = FDependants.Peek()) Dependants->DataType.Remove(ASource);
+}
+
+const TList<TQnSourcePin*>& TQnSinkPin::DataTypeDependants() const {
+  // Never freed, so that a sink destroyed during the process's own end still finds it.
+  static const TList<TQnSourcePin*>* const None = new TList<TQnSourcePin*>;
+  const TQnSinkDependants* Dependants = FDependants.Peek();
+  return Dependants ? Dependants->DataType : *None;
 }
 
 TQnFormatConverter* TQnSinkPin::GetFormatConverter() {

@@ -5,6 +5,7 @@
 // implement.
 #pragma once
 
+#include "pins/core/QnOnDemand.h"
 #include "pins/links/QnPin.h"
 
 #include <atomic>
@@ -167,8 +168,15 @@ private:
   TQnSubmit FSubmitFunction;
   QnHost::TGUID FConnectedID;
   std::atomic<bool> FIgnoreUpstream{false};
-  QnHost::TList<TQnSourcePin*> FFunctionDependants;
-  QnHost::TList<TQnSourcePin*> FDataTypeDependants;
+  // The sources of the sink's component that list it as a function or data type source, which
+  // few sinks have (made at the first).
+  struct TQnSinkDependants {
+    QnHost::TList<TQnSourcePin*> Function;
+    QnHost::TList<TQnSourcePin*> DataType;
+  };
+  TQnOnDemand<TQnSinkDependants> FDependants;
+  // The data type dependants, empty while none was ever added.
+  const QnHost::TList<TQnSourcePin*>& DataTypeDependants() const;
   // Set while the members of a state link are asked to take this sink in.
   bool FInConnect = false;
 };

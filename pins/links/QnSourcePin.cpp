@@ -28,11 +28,12 @@ TQnSourcePin::~TQnSourcePin() {
 void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
   {
     auto Section = WriteSection();
-    if (auto* Sink = ObjectAs<TQnSinkPin>(APin)) {
-      while (FFunctionSources.Contains(Sink))
-        FFunctionSources.Remove(Sink);
-      while (FDataTypeSources.Contains(Sink))
-        FDataTypeSources.Remove(Sink);
+    auto* Sink = ObjectAs<TQnSinkPin>(APin);
+    if (TQnSourceInputs* Inputs = FInputs.Peek(); Sink && Inputs) {
+      while (Inputs->FunctionSources.Contains(Sink))
+        Inputs->FunctionSources.Remove(Sink);
+      while (Inputs->DataTypeSources.Contains(Sink))
+        Inputs->DataTypeSources.Remove(Sink);
     }
     for (int I = 0; I < FSinkPins.Count(); ++I)
       if (FSinkPins[I]->NotifyAfterPin == APin) FSinkPins[I]->NotifyAfterPin = nullptr;
@@ -206,9 +207,10 @@ TQnBasicPin* TQnSourcePin::GetNotifyAfterPin(TQnBasicPin* APin) {
 bool TQnSourcePin::DirectDependsOn(TQnBasicPin* OtherPin) {
   auto Section = ReadSection();
   TQnReentryMark::TScope Mark(FInDependOn);
-  if (!Mark.Entered() || !OtherPin) return false;
-  for (int I = 0; I < FFunctionSources.Count(); ++I)
-    if (FFunctionSources[I] == OtherPin) return true;
+  const TQnFunctionSinkPinList* Inputs = FunctionSourcesIfMade();
+  if (!Mark.Entered() || !OtherPin || !Inputs) return false;
+  for (int I = 0; I < Inputs->Count(); ++I)
+    if ((*Inputs)[I] == OtherPin) return true;
   return false;
 }
 
@@ -217,11 +219,12 @@ bool TQnSourcePin::DependsOn(TQnBasicPin* OtherPin) {
   // be freed on another thread while it is asked.
   auto Section = ReadSection();
   TQnReentryMark::TScope Mark(FInDependOn);
-  if (!Mark.Entered() || !OtherPin) return false;
-  for (int I = 0; I < FFunctionSources.Count(); ++I)
-    if (FFunctionSources[I] == OtherPin) return true;
-  for (int I = 0; I < FFunctionSources.Count(); ++I)
-    if (FFunctionSources[I]->DependsOn(OtherPin)) return true;
+  const TQnFunctionSinkPinList* Inputs = FunctionSourcesIfMade();
+  if (!Mark.Entered() || !OtherPin || !Inputs) return false;
+  for (int I = 0; I < Inputs->Count(); ++I)
+    if ((*Inputs)[I] == OtherPin) return true;
+  for (int I = 0; I < Inputs->Count(); ++I)
+    if ((*Inputs)[I]->DependsOn(OtherPin)) return true;
   return false;
 }
 
@@ -338,14 +341,15 @@ TGUID TQnSourcePin::GetPrimaryConnectionID() {
 }
 
 void TQnSourcePin::CollectSourceChain(TQnSourceChains* Chains, IQnObjectList* Chain) {
-  if (!AppendToChain(Chain)) return;
-  for (int I = 0; I < FFunctionSources.Count(); ++I) {
+  const TQnFunctionSinkPinList* Inputs = FunctionSourcesIfMade();
+  if (!AppendToChain(Chain) || !Inputs) return;
+  for (int I = 0; I < Inputs->Count(); ++I) {
     IQnObjectList* Target = Chain;
     if (I > 0) {
       Chains->Add(TIntfRef<IQnObjectList>(New<TQnObjectList>()));
       Target = Chains->Last().Get();
     }
-    FFunctionSources[I]->CollectSourceChain(Chains, Target);
+    (*Inputs)[I]->CollectSourceChain(Chains, Target);
   }
 }
 

@@ -4,6 +4,7 @@
 // function sources that let a sink refuse a link that would close a loop.
 #pragma once
 
+#include "pins/core/QnOnDemand.h"
 #include "pins/core/QnReentryMark.h"
 #include "pins/links/QnFanOutSlot.h"
 #include "pins/links/QnFormatConverter.h"
@@ -47,11 +48,21 @@ public:
   // Whether negotiation towards Sink (new converters allowed) finds a data type.
   virtual bool CanFeedSink(TQnBasicPin* Sink, bool UseConverters);
   // The sinks of this pin's component that its value is computed from: list them so that a link
-  // closing a loop through the component is refused.
-  TQnFunctionSinkPinList* FunctionSources() { return &FFunctionSources; }
+  // closing a loop through the component is refused. The list is made at the first call.
+  TQnFunctionSinkPinList* FunctionSources() { return &FInputs.Get(this).FunctionSources; }
   // The sinks of this pin's component whose data types this pin passes on: list them to make the
-  // pins one data type group.
-  TQnDataTypeSinkPinList* DataTypeSources() { return &FDataTypeSources; }
+  // pins one data type group. The list is made at the first call.
+  TQnDataTypeSinkPinList* DataTypeSources() { return &FInputs.Get(this).DataTypeSources; }
+  // The same two lists for reading them without making them: null while neither was asked for
+  // (the pin then follows no sink).
+  const TQnFunctionSinkPinList* FunctionSourcesIfMade() const {
+    const TQnSourceInputs* Inputs = FInputs.Peek();
+    return Inputs ? &Inputs->FunctionSources : nullptr;
+  }
+  const TQnDataTypeSinkPinList* DataTypeSourcesIfMade() const {
+    const TQnSourceInputs* Inputs = FInputs.Peek();
+    return Inputs ? &Inputs->DataTypeSources : nullptr;
+  }
   // The data type this pin would send to Sink: its own last type that Sink accepts; else, with
   // UseConverters, one of its converters that already serves another sink; else, with
   // AllowNewConverters too, the last registered converter class that fits. Converters are never
@@ -165,8 +176,14 @@ private:
   // guarded by Lock().
   TQnSinkPinEntryList FSinkPins;
   TQnFormatConverterList FFormatConverters;
-  TQnFunctionSinkPinList FFunctionSources{this};
-  TQnDataTypeSinkPinList FDataTypeSources{this};
+  // The function and data type sources, which few sources have.
+  struct TQnSourceInputs {
+    explicit TQnSourceInputs(TQnSourcePin* AOwner)
+        : FunctionSources(AOwner), DataTypeSources(AOwner) {}
+    TQnFunctionSinkPinList FunctionSources;
+    TQnDataTypeSinkPinList DataTypeSources;
+  };
+  TQnOnDemand<TQnSourceInputs> FInputs;
   // Set while this thread answers a dependency question, so that a cycle of dependencies ends.
   TQnReentryMark FInDependOn;
   // Set while a sink is being unlinked (under the write section), so that the unlinking does not
