@@ -140,13 +140,13 @@ bool TQnBasicPin::GetIsRealPin() const {
 }
 
 void TQnBasicPin::AdjustLoadedName(std::string& Name) {
-  if (FLoadFormName.empty()) return;
-  if (Name.size() <= FLoadFormName.size() ||
-      Name.compare(0, FLoadFormName.size(), FLoadFormName) != 0 ||
-      Name[FLoadFormName.size()] != '.')
+  const std::string& LoadFormName = FLoadFormName.Str();
+  if (LoadFormName.empty()) return;
+  if (Name.size() <= LoadFormName.size() || Name.compare(0, LoadFormName.size(), LoadFormName) != 0 ||
+      Name[LoadFormName.size()] != '.')
     return;
   if (TComponent* Root = RootComponent(GetOwner()))
-    Name.replace(0, FLoadFormName.size(), Root->Name());
+    Name.replace(0, LoadFormName.size(), Root->Name());
 }
 
 bool TQnBasicPin::AcceptsDataType(const TGUID& DataTypeID) {

@@ -8,6 +8,7 @@
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnObject.h"
+#include "pins/core/QnSharedName.h"
 #include "pins/links/QnIndexedPin.h"
 
 #include "host/classes/Component.h"
@@ -256,7 +257,7 @@ protected:
   TQnPinCollection* FOwnerPinList = nullptr;
   QnHost::TObject* FCustomData = nullptr;
   // The root form name the links were stored under; guarded by Lock().
-  std::string FLoadFormName;
+  TQnSharedName FLoadFormName;
   QnHost::TIntfRef<IQnDestroyLock> FDestroyLock;
   // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other
   // threads, and cleared by the link when it lets the pin go.

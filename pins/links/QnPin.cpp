@@ -40,7 +40,7 @@ std::string TQnPin::GetRootName() {
   // A component that lost its owner keeps answering the last root name.
   if (FOwner->Owner())
     if (TComponent* Root = RootComponent(FOwner)) FLastRootName = Root->Name();
-  return FLastRootName;
+  return FLastRootName.Str();
 }
 
 std::string TQnPin::Path(bool Ident, bool IncludeRootForm) {

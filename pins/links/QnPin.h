@@ -85,7 +85,7 @@ protected:
 
   // The owning component (null for none).
   QnHost::TComponent* FOwner;
-  std::string FLastRootName;   // guarded by Lock()
+  TQnSharedName FLastRootName; // guarded by Lock()
   TQnPinStreamType StreamType; // the pin's own data types; guarded by Lock()
   // The owner's lock, the secondary lock of the pin's sections (may be empty).
   QnHost::TIntfRef<IQnLock> FOwnerLock;

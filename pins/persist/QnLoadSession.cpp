@@ -133,7 +133,7 @@ void TQnLoadSession::Note(TQnBasicPin* APin) {
   std::string LoadFormName;
   {
     auto Section = APin->ReadSection();
-    LoadFormName = APin->FLoadFormName;
+    LoadFormName = APin->FLoadFormName.Str();
   }
   FNotedPins.insert(APin);
   FPins.push_back({APin, std::move(LoadFormName), std::move(Recorder.Properties)});

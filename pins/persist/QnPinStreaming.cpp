@@ -43,7 +43,7 @@ void TQnPin::ReadForm(TReader* Reader) {
   TQnLoadSession::Enter(Reader, this);
   std::string Name = Reader->ReadIdent();
   auto Section = WriteSection();
-  FLoadFormName = std::move(Name);
+  FLoadFormName = Name;
 }
 
 void TQnPin::WriteForm(TWriter* Writer) {
