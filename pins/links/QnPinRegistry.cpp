@@ -93,15 +93,8 @@ void TQnBasicPinList::Take(TQnBasicPin* APin) {
 
 void TQnBasicPinList::Unindex(TQnBasicPin* APin, TQnIndexedPin& AEntry) {
   if (!AEntry.Indexed) return;
-  const auto Erase = [APin](std::unordered_multimap<uint32_t, TQnBasicPin*>& Index, uint32_t Key) {
-    for (auto [It, End] = Index.equal_range(Key); It != End; ++It)
-      if (It->second == APin) {
-        Index.erase(It);
-        return;
-      }
-  };
-  Erase(FIdentIndex, AEntry.IdentKey);
-  if (AEntry.DisplayKey != AEntry.IdentKey) Erase(FDisplayIndex, AEntry.DisplayKey);
+  FIdentIndex.Remove(AEntry.IdentKey, APin);
+  if (AEntry.DisplayKey != AEntry.IdentKey) FDisplayIndex.Remove(AEntry.DisplayKey, APin);
   AEntry.Indexed = false;
 }
 
@@ -162,18 +155,17 @@ void TQnBasicPinList::UpdateNameIndex() const {
     Entry->IdentKey = Keys.IdentKey;
     Entry->DisplayKey = Keys.DisplayKey;
     Entry->Indexed = true;
-    FIdentIndex.emplace(Keys.IdentKey, Keys.Pin);
-    if (Keys.DisplayKey != Keys.IdentKey) FDisplayIndex.emplace(Keys.DisplayKey, Keys.Pin);
+    FIdentIndex.Add(Keys.IdentKey, Keys.Pin);
+    if (Keys.DisplayKey != Keys.IdentKey) FDisplayIndex.Add(Keys.DisplayKey, Keys.Pin);
   }
 }
 
 std::vector<TQnBasicPin*> TQnBasicPinList::Indexed(const std::vector<uint32_t>& AKeys,
                                                    bool ADisplay) const {
   std::vector<TQnBasicPin*> Found;
-  const auto Collect = [&](const std::unordered_multimap<uint32_t, TQnBasicPin*>& Index) {
+  const auto Collect = [&](const TQnPinNameIndex& Index) {
     for (uint32_t Key : AKeys)
-      for (auto [It, End] = Index.equal_range(Key); It != End; ++It)
-        Found.push_back(It->second);
+      Index.ForEach(Key, [&](TQnBasicPin* Pin) { Found.push_back(Pin); });
   };
   Collect(FIdentIndex);
   // A pin whose display name differs from its ident name is indexed under both.

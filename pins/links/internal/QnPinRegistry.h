@@ -7,6 +7,7 @@
 
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnIndexedPin.h"
+#include "pins/links/internal/QnPinNameIndex.h"
 
 #include "host/system/Lists.h"
 #include "host/system/Object.h"
@@ -100,8 +101,8 @@ private:
   mutable int FWalks = 0;
   int FCount = 0;
   bool FOwnsObjects;
-  mutable std::unordered_multimap<uint32_t, TQnBasicPin*> FIdentIndex;
-  mutable std::unordered_multimap<uint32_t, TQnBasicPin*> FDisplayIndex;
+  mutable TQnPinNameIndex FIdentIndex;
+  mutable TQnPinNameIndex FDisplayIndex;
   mutable std::vector<TQnBasicPin*> FPending;
   std::unordered_map<const TQnBasicPin*, TQnIndexedPin> FEntries;
 };
