@@ -75,6 +75,23 @@ SubmitRealOrSingle(IQnStream* Handler, const TEvent& Event, PDataTypeID DataType
                                   });
 }
 
+// Receiver's stream TStream, bound as the delivery of a pin whose submit function hands every
+// operation that is no new link to that stream unchanged, answering what the stream answers when
+// PassAnswer, else the empty set. Empty when Receiver has no such stream (that submit function
+// then sends it nothing either).
+template <class TStream, bool PassAnswer> TQnBoundSubmit BindStream(TQnBasicPin* Receiver) {
+  IQnBasicStream* Stream = Supports<TStream>(Receiver).Get();
+  if (!Stream) return {};
+  return TQnBoundSubmit(Stream,
+                        [](void* Data, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                           TQnNotifyState State) -> TQnNotifyResult {
+                          const TQnNotifyResult Answer = static_cast<IQnBasicStream*>(Data)
+                                                             ->DispatchData(DataTypeID, Operation,
+                                                                            State);
+                          return PassAnswer ? Answer : TQnNotifyResult{};
+                        });
+}
+
 } // namespace
 
 // TQnClockSourcePin
@@ -117,6 +134,11 @@ TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
+TQnBoundSubmit TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnIntegerStream, true>(Receiver);
+}
+
+
 // TQnInt64SourcePin
 
 void TQnInt64SourcePin::SetValue(int64_t AValue) {
@@ -130,6 +152,11 @@ TQnNotifyResult TQnInt64SourcePin::SubmitValue(IQnStream* Handler, PDataTypeID D
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
+TQnBoundSubmit TQnInt64SourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnInt64Stream, true>(Receiver);
+}
+
+
 // TQnBoolSourcePin
 
 void TQnBoolSourcePin::SetValue(bool AValue) {
@@ -141,6 +168,11 @@ TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
   return SubmitSingleType<IQnBoolStream, TQnSuppliedBoolOperation>(
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
+
+TQnBoundSubmit TQnBoolSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnBoolStream, true>(Receiver);
+}
+
 
 // TQnFloatSourcePin
 
@@ -161,6 +193,11 @@ TQnNotifyResult TQnFloatSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID D
       .value_or(TQnNotifyResult{});
 }
 
+TQnBoundSubmit TQnFloatSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnFloatStream, false>(Receiver);
+}
+
+
 // TQnRealSourcePin
 
 void TQnRealSourcePin::SetValue(double AValue) {
@@ -176,6 +213,12 @@ TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
   return SubmitRealOrSingle(Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value())
       .value_or(TQnNotifyResult{});
 }
+
+// A handler of the float type only receives each value converted: that stays with SubmitValue.
+TQnBoundSubmit TQnRealSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnRealStream, false>(Receiver);
+}
+
 
 // TQnRealRangedSourcePin
 
@@ -219,4 +262,11 @@ TQnNotifyResult TQnRealRangedSourcePin::SubmitValue(IQnStream* Handler, PDataTyp
                return TQnNotifyResult{};
              })
       .value_or(TQnNotifyResult{});
+}
+
+// The real type first, as in SubmitValue; a handler of the float type only stays with SubmitValue.
+TQnBoundSubmit TQnRealRangedSourcePin::BindValue(TQnBasicPin* Receiver) {
+  if (Supports<IQnRealStream>(Receiver) || Supports<IQnFloatStream>(Receiver))
+    return BindStream<IQnRealStream, false>(Receiver);
+  return BindStream<IQnRealRangedStream, false>(Receiver);
 }

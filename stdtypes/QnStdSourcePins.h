@@ -7,6 +7,8 @@
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
 
+#include <typeinfo>
+
 // Sends clock ticks, which carry no value; the base of the typed source pins.
 class TQnClockSourcePin : public QnHost::TImplements<TQnSourcePin, IQnClockStream> {
   QN_CLASS(TQnClockSourcePin)
@@ -64,6 +66,18 @@ public:
   // new link, else the operation being delivered.
   virtual TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                                       IQnNotifyOperation* Operation, TQnNotifyState State) = 0;
+  // Framework internal: SubmitValue bound to Receiver by TPin::BindValue, when this pin is a TPin
+  // itself (a derived class may send otherwise) without a pin notification event.
+  TQnBoundSubmit BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
+                            TQnSubmit SubmitFunction) override {
+    if (typeid(*this) != typeid(TPin) || FPinNotificationEvent ||
+        !(SubmitFunction == TQnSubmit::Of<&TQnValueSourcePin::SubmitValue>(this)))
+      return TQnClockSourcePin::BindSubmit(Receiver, DataTypeID, SubmitFunction);
+    return static_cast<TPin*>(this)->BindValue(Receiver);
+  }
+  // What SubmitValue does for Receiver, bound (TQnSourcePin::BindSubmit); a typed pin that does
+  // not declare its own keeps SubmitValue.
+  TQnBoundSubmit BindValue(TQnBasicPin*) { return {}; }
 
 protected:
   TEvent FPinNotificationEvent; // when set, takes over every delivery of the value types
@@ -83,6 +97,7 @@ public:
   void SetValue(int32_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnIntegerSourcePin, TQnClockSourcePin);
 
@@ -99,6 +114,7 @@ public:
   void SetValue(int64_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnInt64SourcePin, TQnClockSourcePin);
 
@@ -115,6 +131,7 @@ public:
   void SetValue(bool AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnBoolSourcePin, TQnClockSourcePin);
 
@@ -131,6 +148,7 @@ public:
   void SetValue(float AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnFloatSourcePin, TQnClockSourcePin);
 
@@ -150,6 +168,7 @@ public:
   void SubmitReal(double AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnRealSourcePin, TQnClockSourcePin);
 
@@ -177,6 +196,7 @@ public:
   // Framework internal: the submit function.
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
+  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
 
 private:
   // No lock: each read and written atomically.

@@ -73,6 +73,12 @@ using TQnSubmit =
     QnHost::TMethod<TQnNotifyResult(IQnStream* Handler, PDataTypeID DataTypeID,
                                     IQnNotifyOperation* Operation, TQnNotifyState State)>;
 
+// A submit function bound to one receiver: hands Operation of the data type *DataTypeID to the
+// receiver it was bound to. A source binds one for each of its links when it builds the table
+// its deliveries serve, so that a delivery does not look the receiver's interface up again.
+using TQnBoundSubmit = QnHost::TMethod<TQnNotifyResult(
+    PDataTypeID DataTypeID, IQnNotifyOperation* Operation, TQnNotifyState State)>;
+
 // The global send function of a data type, used for pins that have no submit function of their
 // own for it; Sender is the sending pin.
 using TQnGlobalSubmit = TQnNotifyResult (*)(TQnPin* Sender, IQnStream* Handler,

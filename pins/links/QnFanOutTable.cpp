@@ -1,9 +1,12 @@
 #include "pins/links/internal/QnFanOutTable.h"
 
+#include "pins/links/QnSourcePin.h"
+
 #include <cstdlib>
 
-TQnFanOutTable::TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLock* ASenderLock,
-                               const std::atomic<uint32_t>* AUnlinks, uint32_t AVersion)
+TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
+                               IQnDestroyLock* ASenderLock, const std::atomic<uint32_t>* AUnlinks,
+                               uint32_t AVersion)
     : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()), FUnlinks(AUnlinks),
       FUnlinksAtBuild(AUnlinks->load(std::memory_order_relaxed)), FVersion(AVersion) {
   const int Count = ARecords.Count();
@@ -15,8 +18,12 @@ TQnFanOutTable::TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLo
   for (int I = 0; I < Count; ++I) {
     if (Taken[I]) continue;
     PQnPinEntry First = ARecords[I];
-    TQnFanOutEntry Entry{First->ConnectionPin, First->SubmitFunction, First->ConnectedID,
-                         static_cast<int32_t>(FRecords.size()), 0};
+    TQnFanOutEntry Entry{{},
+                         First->ConnectionPin,
+                         First->SubmitFunction,
+                         First->ConnectedID,
+                         static_cast<int32_t>(FRecords.size()),
+                         0};
     const bool Converter = First->ConnectionPin != First->RealPin;
     for (int J = I; J < Count; ++J) {
       PQnPinEntry Record = ARecords[J];
@@ -29,6 +36,18 @@ TQnFanOutTable::TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLo
     }
     FEntries.push_back(Entry);
   }
+  // Bound once the entries stay where they are.
+  for (TQnFanOutEntry& Entry : FEntries) {
+    if (!Entry.SubmitFunction) continue;
+    Entry.Deliver =
+        ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
+    if (!Entry.Deliver) Entry.Deliver = TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry);
+  }
+}
+
+TQnNotifyResult TQnFanOutEntry::Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                       TQnNotifyState State) const {
+  return SubmitFunction(Receiver, DataTypeID, Operation, State);
 }
 
 TQnFanOutTable::~TQnFanOutTable() {

@@ -35,7 +35,21 @@ private:
   std::optional<TQnUnlockAllGuard> FReleased;
 };
 
+// A sink that reported changed data moves towards the end of the order.
+void RaiseLevel(PQnPinEntry Record) {
+  const int32_t Level = Record->ModificationLevel.load(std::memory_order_relaxed);
+  if (!Record->Unlinked.load(std::memory_order_relaxed) && Level < MaxModificationLevel)
+    Record->ModificationLevel.store(Level + ChangedDataStep, std::memory_order_relaxed);
+}
+
 } // namespace
+
+void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
+                              IQnNotifyOperation* Operation) {
+  for (int32_t R = 0; R < Entry.RecordCount; ++R)
+    QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Entry.ConnectedID,
+                    Operation);
+}
 
 TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   TIntfRef<IQnNotifyOperation> Keep(Operation);
@@ -56,15 +70,13 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     if (Table.SenderGone()) return Result;
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
     const bool Tracing = QnTracing();
+    // Read once: the table does not change, and the calls would make them be read again.
+    const TQnFanOutEntry* const Entries = Table.Entries();
     const int Count = Table.Count();
-    // The last receiver still linked gets nsLastIteration: an unlink builds no new table, so the
-    // table may still hold receivers unlinked since.
-    int Last = Count - 1;
-    while (Last >= 0 && !Table.StillLinked(Table[Last]))
-      --Last;
+    const int Last = Table.LastLinked();
     for (int I = 0; I < Count; ++I) {
-      const TQnFanOutEntry& Entry = Table[I];
-      if (!Entry.SubmitFunction) continue;
+      const TQnFanOutEntry& Entry = Entries[I];
+      if (!Entry.Deliver) continue;
       // Announced before the check: an unlink on another thread either sees this call and waits
       // for it, or is seen here and the receiver is skipped.
       Frame.EnterCall(Entry.Receiver);
@@ -72,21 +84,15 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         Frame.LeaveCall();
         continue;
       }
-      const TQnNotifyState State = I == Last ? nsLastIteration : 0;
-      for (int32_t R = 0; Tracing && R < Entry.RecordCount; ++R)
-        QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Entry.ConnectedID,
-                        Operation);
+      if (Tracing) TraceEntry(Table, Entry, Operation);
       const TQnNotifyResult Reply =
-          Entry.SubmitFunction(Entry.Receiver, &Entry.ConnectedID, Operation, State);
+          Entry.Deliver(&Entry.ConnectedID, Operation, I == Last ? nsLastIteration : 0);
       Frame.LeaveCall();
       // The call may have begun this pin's destruction (its component freed from a receiver's
       // event): nothing of the pin is touched any more.
       if (Table.SenderGone()) return Result;
       if (Reply & nrDataChanged) {
-        PQnPinEntry Record = Table.Record(Entry, 0);
-        const int32_t Level = Record->ModificationLevel.load(std::memory_order_relaxed);
-        if (!Record->Unlinked.load(std::memory_order_relaxed) && Level < MaxModificationLevel)
-          Record->ModificationLevel.store(Level + ChangedDataStep, std::memory_order_relaxed);
+        RaiseLevel(Table.Record(Entry, 0));
         AnyChanged = true;
       }
     }
@@ -115,7 +121,11 @@ void TQnSourcePin::RebuildTable() {
     TQnFanOutHold Current(FTable);
     if (Current.Get() && Current.Get()->Version() == Version) return;
   }
-  FTable.Publish(new TQnFanOutTable(FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
+  FTable.Publish(new TQnFanOutTable(this, FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
+}
+
+TQnBoundSubmit TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {
+  return {};
 }
 
 void TQnSourcePin::FinishDelivery(bool AnyChanged) {

@@ -23,6 +23,9 @@ struct TQnNegotiation {
   TQnFormatConverter* Converter = nullptr;
 };
 
+class TQnFanOutTable;
+struct TQnFanOutEntry;
+
 class TQnSourcePin : public TQnStreamPin {
   QN_CLASS(TQnSourcePin)
   // The walks and the renegotiation of data type groups read and refresh the records.
@@ -79,6 +82,14 @@ public:
   virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
   // SendNewLink over the existing link to Sink; nothing when Sink is not linked.
   virtual void SendNewLinkTo(TQnBasicPin* Sink);
+  // A call that does for every delivery to Receiver of the data type DataTypeID what
+  // SubmitFunction (this pin's submit function of the type) does when the state has no
+  // nsNewLink: a pin whose submit function hands the operation on to one interface of the
+  // receiver answers that interface's own call. Empty, the default, keeps SubmitFunction. Asked
+  // with this pin's write section held, when a delivery table is built; the answer must hold for
+  // as long as the link stands.
+  virtual TQnBoundSubmit BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
+                                    TQnSubmit SubmitFunction);
 
   // ---- Queries ----
 
@@ -171,6 +182,9 @@ private:
   void RecordUnlinked();
   void RebuildTable();
   void FinishDelivery(bool AnyChanged);
+  // Traces the delivery to each sink that a receiver of the table serves.
+  void TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
+                  IQnNotifyOperation* Operation);
 
   // The connection records, in delivery order, and the converters this pin made (owning); both
   // guarded by Lock().

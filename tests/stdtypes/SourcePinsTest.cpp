@@ -224,6 +224,50 @@ TEST(SourcePins, OnlyTheIntegerPinPassesTheHandlersAnswerBack) {
   EXPECT_EQ(FloatProbe->Deliveries.size(), 1u);
 }
 
+// Sends on through its own SubmitValue, counting each call.
+class TCountingIntegerSourcePin : public TQnIntegerSourcePin {
+  QN_CLASS(TCountingIntegerSourcePin)
+public:
+  using TQnIntegerSourcePin::TQnIntegerSourcePin;
+  TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
+                              IQnNotifyOperation* Operation, TQnNotifyState State) override {
+    ++Submits;
+    return TQnIntegerSourcePin::SubmitValue(Handler, DataTypeID, Operation, State);
+  }
+  int Submits = 0;
+};
+QN_DEFINE_CLASS(TCountingIntegerSourcePin, TQnIntegerSourcePin);
+
+// Deliveries answer as the submit function does: a sink that reports changed data moves behind
+// the other sink of an integer source, not of a float source; and a class derived from a typed
+// source is served by its own SubmitValue.
+TEST(SourcePins, DeliveriesAnswerAndSubmitAsTheSourcesSubmitFunction) {
+  auto Integer = Make<TQnIntegerSourcePin>(nullptr);
+  auto Float = Make<TQnFloatSourcePin>(nullptr);
+  auto IntegerChanging = Make<TIntegerProbe>(), IntegerSteady = Make<TIntegerProbe>();
+  auto FloatChanging = Make<TFloatProbe>(), FloatSteady = Make<TFloatProbe>();
+  IntegerChanging->Result = FloatChanging->Result = nrDataChanged;
+  ASSERT_TRUE(IntegerChanging->Connect(Integer.get()));
+  ASSERT_TRUE(IntegerSteady->Connect(Integer.get()));
+  ASSERT_TRUE(FloatChanging->Connect(Float.get()));
+  ASSERT_TRUE(FloatSteady->Connect(Float.get()));
+  Integer->SetValue(1);
+  Float->SetValue(1);
+  EXPECT_EQ(Integer->GetSinkPin(0), IntegerSteady.get());
+  EXPECT_EQ(Float->GetSinkPin(0), FloatChanging.get());
+  ASSERT_EQ(IntegerChanging->Deliveries.size(), 2u);
+  EXPECT_EQ(IntegerChanging->Deliveries[1].As<TQnSuppliedIntegerOperation>()->Value, 1);
+
+  auto Counting = Make<TCountingIntegerSourcePin>(nullptr);
+  TChangeLog<int32_t> Log;
+  auto Sink = Make<TQnIntegerSinkPin>(nullptr, Log.Event<TQnIntegerChangeEvent>(), nullptr);
+  ASSERT_TRUE(Sink->Connect(Counting.get()));
+  Counting->SetValue(5);
+  Counting->SetValue(6);
+  EXPECT_EQ(Counting->Submits, 3); // the new link and two values
+  EXPECT_EQ(Log.Values, (std::vector<int32_t>{0, 5, 6}));
+}
+
 struct TClockLog {
   TQnNotifyResult Ticked(TQnPin* Sender, PDataTypeID, IQnNotifyOperation* Operation,
                          TQnNotifyState) {

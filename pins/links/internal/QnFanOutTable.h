@@ -12,28 +12,47 @@
 #include <cstdint>
 #include <vector>
 
+class TQnSourcePin;
+
 // One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
 struct TQnFanOutEntry {
+  // What a delivery calls: the source's submit function bound to the receiver, or Submit.
+  TQnBoundSubmit Deliver;
   TQnBasicPin* Receiver;
   TQnSubmit SubmitFunction;
   QnHost::TGUID ConnectedID;
   // The records that this receiver serves, in Records.
   int32_t FirstRecord;
   int32_t RecordCount;
+
+  // The submit function with the receiver, for a source that binds none.
+  TQnNotifyResult Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                         TQnNotifyState State) const;
 };
 
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for the source whose destroy lock is ASenderLock and
-  // whose count of unlinks is AUnlinks (read only while the source lives).
-  TQnFanOutTable(const TQnSinkPinEntryList& ARecords, IQnDestroyLock* ASenderLock,
-                 const std::atomic<uint32_t>* AUnlinks, uint32_t AVersion);
+  // A table of the records in their order, for ASender, whose destroy lock is ASenderLock and
+  // whose count of unlinks is AUnlinks (read only while the source lives). ASender binds its
+  // submit functions to the receivers (BindSubmit), with its write section held.
+  TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
+                 IQnDestroyLock* ASenderLock, const std::atomic<uint32_t>* AUnlinks,
+                 uint32_t AVersion);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
 
+  // The receivers in delivery order: Count of them from Entries.
   int Count() const { return static_cast<int>(FEntries.size()); }
-  const TQnFanOutEntry& operator[](int Index) const { return FEntries[Index]; }
+  const TQnFanOutEntry* Entries() const { return FEntries.data(); }
+  // The index of the last receiver still linked, which a delivery sends nsLastIteration
+  // (receivers unlinked since the table was built stay in it); -1 when none is.
+  int LastLinked() const {
+    int Last = Count() - 1;
+    while (Last >= 0 && !StillLinked(FEntries[Last]))
+      --Last;
+    return Last;
+  }
   // Whether one of the receiver's records is still linked: one load of the source's unlink
   // count while nothing was unlinked since the table was built, the records' marks after that.
   // Only while the source lives.
