@@ -110,6 +110,23 @@ public:
   // The number of counted references; a snapshot when other threads hold some.
   int32_t RefCount() const { return FRefCount.load(std::memory_order_relaxed); }
 
+  // For the one holder of an object that no counted reference holds yet (fresh from New):
+  // takes the first reference with no locked instruction and answers true; answers false, taking
+  // nothing, when the object is counted already. The object's _AddRef is not called.
+  bool TakeFirstReference() {
+    if (FRefCount.load(std::memory_order_relaxed) != 0) return false;
+    FRefCount.store(1, std::memory_order_relaxed);
+    return true;
+  }
+  // Gives back a reference that TakeFirstReference took: when no other holder took one since,
+  // the object is freed with no locked instruction, else this is _Release.
+  void DropFirstReference() {
+    if (FRefCount.load(std::memory_order_acquire) == 1)
+      Free(this);
+    else
+      _Release();
+  }
+
 private:
   std::atomic<int32_t> FRefCount{0};
 };

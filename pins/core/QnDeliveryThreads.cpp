@@ -65,7 +65,7 @@ bool TQnDeliveryFrame::FCheap = RegisterProcessBarrier();
 // read. Slots come in chunks made the first time a thread nests that deep, and stay.
 class TQnDeliveryThread {
 public:
-  TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered), FStackLow(LowestStackAddress()) {
+  TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered), FStackLimit(StackLimit()) {
     if (FRegistered) {
       std::lock_guard<std::mutex> Guard(RegistryMutex());
       FNext = Registry();
@@ -87,15 +87,15 @@ public:
 
   static TQnDeliveryThread* Current();
 
+  // Level is never negative.
   TQnDeliveryFrame::TSlot* SlotAt(int32_t Level) {
-    std::atomic<TQnDeliveryFrame::TSlot*>& Chunk = FChunks[Level / SlotsPerChunk];
-    TQnDeliveryFrame::TSlot* Slots = Chunk.load(std::memory_order_relaxed);
-    if (!Slots) {
-      Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
-      Chunk.store(Slots, std::memory_order_release);
-    }
-    return &Slots[Level % SlotsPerChunk];
+    const auto At = static_cast<uint32_t>(Level);
+    TQnDeliveryFrame::TSlot* Slots = FChunks[At / SlotsPerChunk].load(std::memory_order_relaxed);
+    if (!Slots) Slots = NewChunk(At / SlotsPerChunk);
+    return &Slots[At % SlotsPerChunk];
   }
+  // Whether a frame at the address Here would leave less stack than the reserve.
+  bool StackTooLow(uintptr_t Here) const { return Here < FStackLimit; }
 
   // Whether any slot of this thread shows a call from ASender into AReceiver (any delivery of
   // ASender when AReceiver is null).
@@ -147,8 +147,19 @@ private:
     return Head;
   }
 
+  TQnDeliveryFrame::TSlot* NewChunk(uint32_t Index) {
+    auto* Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
+    FChunks[Index].store(Slots, std::memory_order_release);
+    return Slots;
+  }
+  // The lowest address a frame may start at (0 when the thread's stack is not known).
+  static uintptr_t StackLimit() {
+    const uintptr_t Low = LowestStackAddress();
+    return Low ? Low + StackReserve : 0;
+  }
+
   const bool FRegistered;
-  const uintptr_t FStackLow;
+  const uintptr_t FStackLimit;
   TQnDeliveryThread* FNext = nullptr;
   std::atomic<int32_t> FHighWater{0};
   std::atomic<TQnDeliveryFrame::TSlot*> FChunks[ChunkCount] = {};
@@ -170,10 +181,19 @@ struct TThreadEnd {
 };
 thread_local TThreadEnd ThreadEnd;
 
+// The state of a thread that delivers for the first time, or after its end.
+[[gnu::noinline]] TQnDeliveryThread* FirstDeliveryOfThread();
+
 } // namespace
 
-TQnDeliveryThread* TQnDeliveryThread::Current() {
-  if (ThisThread) return ThisThread;
+inline TQnDeliveryThread* TQnDeliveryThread::Current() {
+  if (TQnDeliveryThread* Thread = ThisThread) return Thread;
+  return FirstDeliveryOfThread();
+}
+
+namespace {
+
+TQnDeliveryThread* FirstDeliveryOfThread() {
   if (ThisThreadEnded) {
     static TQnDeliveryThread* Late = new TQnDeliveryThread(false);
     return Late;
@@ -183,14 +203,20 @@ TQnDeliveryThread* TQnDeliveryThread::Current() {
   return ThisThread;
 }
 
+[[noreturn]] void ThrowTooDeep(int32_t Level) {
+  throw EQnException("Deliveries nest " + std::to_string(Level) +
+                     " deep on this thread, more than its stack can hold: a chain of pins that "
+                     "forward each value this long must be cut, or sent on in steps.");
+}
+
+} // namespace
+
 TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
     : FThread(TQnDeliveryThread::Current()), FOuter(FThread->FTop), FSender(ASender) {
   const int32_t Level = FThread->FDepth;
-  const uintptr_t Here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (Level >= MaxLevels || (FThread->FStackLow && Here < FThread->FStackLow + StackReserve))
-    throw EQnException("Deliveries nest " + std::to_string(Level) +
-                       " deep on this thread, more than its stack can hold: a chain of pins that "
-                       "forward each value this long must be cut, or sent on in steps.");
+  if (Level >= MaxLevels ||
+      FThread->StackTooLow(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))))
+    ThrowTooDeep(Level);
   for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
     if (Frame->FSender == ASender) {
       FSenderNesting = Frame->FSenderNesting + 1;

@@ -35,6 +35,33 @@ private:
   std::optional<TQnUnlockAllGuard> FReleased;
 };
 
+// Holds the operation for the span of the delivery. One fresh from New, the usual case, is this
+// thread's alone until a receiver takes a reference: it is counted, and freed at the end, with no
+// locked instruction.
+class TOperationHold {
+public:
+  explicit TOperationHold(IQnNotifyOperation* AOperation) : FOperation(AOperation) {
+    if (!FOperation) return;
+    TQnNotifyOperation* Object = FOperation->Instance();
+    if (Object == FOperation && Object->TakeFirstReference())
+      FFirst = Object;
+    else
+      FOperation->_AddRef();
+  }
+  ~TOperationHold() {
+    if (FFirst)
+      FFirst->DropFirstReference();
+    else if (FOperation)
+      FOperation->_Release();
+  }
+  TOperationHold(const TOperationHold&) = delete;
+  TOperationHold& operator=(const TOperationHold&) = delete;
+
+private:
+  IQnNotifyOperation* FOperation;
+  TQnNotifyOperation* FFirst = nullptr;
+};
+
 // A sink that reported changed data moves towards the end of the order.
 void RaiseLevel(PQnPinEntry Record) {
   const int32_t Level = Record->ModificationLevel.load(std::memory_order_relaxed);
@@ -52,7 +79,7 @@ void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry&
 }
 
 TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
-  TIntfRef<IQnNotifyOperation> Keep(Operation);
+  const TOperationHold Keep(Operation);
   TQnDeliveryFrame Frame(this);
   TQnFanOutHold Hold(FTable);
   if (!Hold.Get() || Hold.Get()->Version() != FRecordsVersion.load(std::memory_order_acquire)) {
