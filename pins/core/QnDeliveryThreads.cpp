@@ -100,17 +100,17 @@ public:
   // Whether any slot of this thread shows a call from ASender into AReceiver (any delivery of
   // ASender when AReceiver is null).
   bool ShowsCall(const void* ASender, const void* AReceiver) const {
-    const int32_t Levels = FHighWater.load(std::memory_order_acquire);
-    for (int32_t Level = 0; Level < Levels; ++Level) {
-      const TQnDeliveryFrame::TSlot* Slots =
-          FChunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
-      if (!Slots) continue;
-      const TQnDeliveryFrame::TSlot& Slot = Slots[Level % SlotsPerChunk];
+    return AnySlot([&](const TQnDeliveryFrame::TSlot& Slot) {
       const void* Sender = Slot.Sender.load(std::memory_order_acquire);
-      if (!Sender || (ASender && Sender != ASender)) continue;
-      if (!AReceiver || Slot.Receiver.load(std::memory_order_acquire) == AReceiver) return true;
-    }
-    return false;
+      if (!Sender || (ASender && Sender != ASender)) return false;
+      return !AReceiver || Slot.Receiver.load(std::memory_order_acquire) == AReceiver;
+    });
+  }
+  // Whether a frame of this thread holds AObject.
+  bool Holds(const void* AObject) const {
+    return AnySlot([&](const TQnDeliveryFrame::TSlot& Slot) {
+      return Slot.Held.load(std::memory_order_acquire) == AObject;
+    });
   }
 
   static bool AnyOtherShowsCall(const void* ASender, const void* AReceiver) {
@@ -119,6 +119,25 @@ public:
     for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
       if (Thread != Self && Thread->ShowsCall(ASender, AReceiver)) return true;
     return false;
+  }
+  // Whether a frame of any thread, this one included, holds AObject.
+  static bool AnyHolds(const void* AObject) {
+    if (Current()->Holds(AObject)) return true;
+    std::lock_guard<std::mutex> Guard(RegistryMutex());
+    for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
+      if (Thread->Holds(AObject)) return true;
+    return false;
+  }
+  // The outermost level of this thread whose frame holds AObject, or -1.
+  int32_t OutermostHolding(const void* AObject) const {
+    const int32_t Levels = FDepth;
+    for (int32_t Level = 0; Level < Levels; ++Level) {
+      const TQnDeliveryFrame::TSlot* Slots =
+          FChunks[Level / SlotsPerChunk].load(std::memory_order_relaxed);
+      if (Slots && Slots[Level % SlotsPerChunk].Held.load(std::memory_order_relaxed) == AObject)
+        return Level;
+    }
+    return -1;
   }
 
   // Runs the actions waiting for the calls at FromLevel and deeper to end.
@@ -147,6 +166,16 @@ private:
     return Head;
   }
 
+  // Whether ATest answers true for a slot of a level this thread has reached.
+  template <class TTest> bool AnySlot(TTest ATest) const {
+    const int32_t Levels = FHighWater.load(std::memory_order_acquire);
+    for (int32_t Level = 0; Level < Levels; ++Level) {
+      const TQnDeliveryFrame::TSlot* Slots =
+          FChunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
+      if (Slots && ATest(Slots[Level % SlotsPerChunk])) return true;
+    }
+    return false;
+  }
   TQnDeliveryFrame::TSlot* NewChunk(uint32_t Index) {
     auto* Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
     FChunks[Index].store(Slots, std::memory_order_release);
@@ -235,6 +264,7 @@ TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
 
 TQnDeliveryFrame::~TQnDeliveryFrame() {
   FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  FSlot->Held.store(nullptr, std::memory_order_release);
   FSlot->Sender.store(nullptr, std::memory_order_release);
   FThread->FTop = FOuter;
   FThread->FDepth -= 1;
@@ -266,6 +296,25 @@ void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
     if (Lock && Lock->OwningThread() == QnCurrentThreadId())
       Released.push_back(std::make_unique<TQnUnlockAllGuard>(Lock));
   QnWaitForCalls(ASender, AReceiver);
+}
+
+void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*)) {
+  if (AObjects.empty()) return;
+  ProcessBarrier();
+  std::vector<void*> Held;
+  for (void* Object : AObjects)
+    if (TQnDeliveryThread::AnyHolds(Object))
+      Held.push_back(Object);
+    else
+      AFree(Object);
+  AObjects.swap(Held);
+}
+
+void QnFreeWhenThisThreadLetsGo(void* AObject, void (*AFree)(void*)) {
+  TQnDeliveryThread* Thread = TQnDeliveryThread::Current();
+  const int32_t Level = Thread->OutermostHolding(AObject);
+  if (Level < 0) return AFree(AObject);
+  Thread->FDeferred.push_back({Level, AFree, AObject});
 }
 
 void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* AReceiver,

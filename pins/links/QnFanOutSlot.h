@@ -1,43 +1,38 @@
-// TQnFanOutSlot: where a source pin publishes the table its deliveries serve. Taking the table
-// is one atomic addition and giving it back one subtraction; a replaced table goes when its last
-// reader gives it back. The table itself is the framework's own (links/internal/QnFanOutTable.h);
-// the slot is public only because the source pin holds one.
+// TQnFanOutSlot: where a source pin publishes the table its deliveries serve. A delivery holds
+// the table through its frame with plain stores, no locked instruction; a replaced table is freed
+// once no frame of any thread holds it. The table itself is the framework's own
+// (links/internal/QnFanOutTable.h); the slot is public only because the source pin holds one.
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <vector>
 
+class TQnDeliveryFrame;
 class TQnFanOutTable;
 
-// One word holds the table's address and the number of readers that took it since it was
-// published; the readers that gave it back are counted on the table.
 class TQnFanOutSlot {
 public:
   TQnFanOutSlot() = default;
-  ~TQnFanOutSlot() { Publish(nullptr); }
+  // Frees the tables; one that a delivery of this thread still serves (a receiver's event freed
+  // the source) goes when that delivery ends. No other thread may be delivering from the source.
+  ~TQnFanOutSlot();
   TQnFanOutSlot(const TQnFanOutSlot&) = delete;
   TQnFanOutSlot& operator=(const TQnFanOutSlot&) = delete;
 
-  // The current table (null when none was published), held until Release.
-  TQnFanOutTable* Acquire();
-  // Gives back a table taken by Acquire (not null).
-  static void Release(TQnFanOutTable* ATable);
-  // Replaces the table; the old one goes when its last reader gives it back.
+  // The current table (null when none was published), held by AFrame until it ends or holds
+  // another.
+  TQnFanOutTable* Acquire(TQnDeliveryFrame& AFrame);
+  // The current table, for a caller that holds the source's write section.
+  TQnFanOutTable* Current() const { return FTable.load(std::memory_order_relaxed); }
+  // Replaces the table, with the source's write section held; the old one goes once no frame
+  // holds it.
   void Publish(TQnFanOutTable* ATable);
 
 private:
-  static constexpr int PointerBits = 48;
-  static constexpr uint64_t OneReader = uint64_t{1} << PointerBits;
-  static constexpr uint64_t PointerMask = OneReader - 1;
-  // Beyond this many readers in the word, a reader moves the count into the table.
-  static constexpr uint64_t FoldReaders = uint64_t{1} << 14;
+  // Replaced tables are looked at in batches: each look makes every thread's stores visible.
+  static constexpr std::size_t RetiredBatch = 4;
 
-  static TQnFanOutTable* TableOf(uint64_t AWord) {
-    return reinterpret_cast<TQnFanOutTable*>(AWord & PointerMask);
-  }
-  static uint64_t ReadersOf(uint64_t AWord) { return AWord >> PointerBits; }
-  // Adds readers taken from the word to the table; frees the table when none is left.
-  static void Settle(TQnFanOutTable* ATable, int64_t AReaders);
-
-  std::atomic<uint64_t> FWord{0};
+  std::atomic<TQnFanOutTable*> FTable{nullptr};
+  // Replaced tables that a frame may still hold; guarded by the source's write section.
+  std::vector<void*> FRetired;
 };

@@ -1,8 +1,7 @@
 #include "pins/links/internal/QnFanOutTable.h"
 
+#include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/links/QnSourcePin.h"
-
-#include <cstdlib>
 
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
                                IQnDestroyLock* ASenderLock, const std::atomic<uint32_t>* AUnlinks,
@@ -55,29 +54,24 @@ TQnFanOutTable::~TQnFanOutTable() {
     Record->Release();
 }
 
-TQnFanOutTable* TQnFanOutSlot::Acquire() {
-  const uint64_t Word = FWord.fetch_add(OneReader, std::memory_order_acquire) + OneReader;
-  TQnFanOutTable* Table = TableOf(Word);
-  if (ReadersOf(Word) >= FoldReaders && Table) {
-    uint64_t Expected = Word;
-    if (FWord.compare_exchange_strong(Expected, Word & PointerMask, std::memory_order_acq_rel))
-      Settle(Table, static_cast<int64_t>(ReadersOf(Word)));
-  }
-  return Table;
+namespace {
+void DeleteTable(void* ATable) {
+  delete static_cast<TQnFanOutTable*>(ATable);
+}
+} // namespace
+
+TQnFanOutSlot::~TQnFanOutSlot() {
+  if (TQnFanOutTable* Table = FTable.load(std::memory_order_relaxed)) FRetired.push_back(Table);
+  for (void* Table : FRetired)
+    QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
 }
 
-void TQnFanOutSlot::Release(TQnFanOutTable* ATable) {
-  Settle(ATable, -1);
+TQnFanOutTable* TQnFanOutSlot::Acquire(TQnDeliveryFrame& AFrame) {
+  return AFrame.Hold(FTable);
 }
 
 void TQnFanOutSlot::Publish(TQnFanOutTable* ATable) {
-  const uint64_t Bits = reinterpret_cast<uint64_t>(ATable);
-  if (Bits & ~PointerMask) std::abort(); // user-space addresses fit in 48 bits
-  const uint64_t Old = FWord.exchange(Bits, std::memory_order_acq_rel);
-  if (TQnFanOutTable* Replaced = TableOf(Old))
-    Settle(Replaced, static_cast<int64_t>(ReadersOf(Old)) - TQnFanOutTable::Published);
-}
-
-void TQnFanOutSlot::Settle(TQnFanOutTable* ATable, int64_t AReaders) {
-  if (ATable->FCount.fetch_add(AReaders, std::memory_order_acq_rel) + AReaders == 0) delete ATable;
+  if (TQnFanOutTable* Replaced = FTable.exchange(ATable, std::memory_order_acq_rel))
+    FRetired.push_back(Replaced);
+  if (FRetired.size() >= RetiredBatch) QnFreeUnheld(FRetired, DeleteTable);
 }

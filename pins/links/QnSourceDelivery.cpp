@@ -1,9 +1,9 @@
 // The delivery path of source pins: Notify to every sink, the new-link delivery, and the order of
 // the sinks after each delivery. This is the hot path of every program on the framework. A
-// delivery takes the source's current table (one atomic addition, one subtraction to give it
-// back) and calls each receiver with no section of the source held; it allocates nothing, and
-// takes the source's write section only when the records changed since the table was built or
-// a sink's reply changed the order.
+// delivery holds the source's current table through its frame (plain stores) and calls each
+// receiver with no section of the source held; it allocates nothing, executes no locked
+// instruction, and takes the source's write section only when the records changed since the
+// table was built or a sink's reply changed the order.
 #include "pins/core/QnException.h"
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
@@ -81,12 +81,12 @@ void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry&
 TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   const TOperationHold Keep(Operation);
   TQnDeliveryFrame Frame(this);
-  TQnFanOutHold Hold(FTable);
-  if (!Hold.Get() || Hold.Get()->Version() != FRecordsVersion.load(std::memory_order_acquire)) {
+  TQnFanOutTable* Held = FTable.Acquire(Frame);
+  if (!Held || Held->Version() != FRecordsVersion.load(std::memory_order_acquire)) {
     RebuildTable();
-    Hold.Renew(FTable);
+    Held = FTable.Acquire(Frame);
   }
-  const TQnFanOutTable& Table = *Hold.Get();
+  const TQnFanOutTable& Table = *Held;
 
   TQnNotifyResult Result = 0;
   bool AnyChanged = false;
@@ -143,11 +143,9 @@ void TQnSourcePin::RecordUnlinked() {
 void TQnSourcePin::RebuildTable() {
   auto Write = WriteSection();
   const uint32_t Version = FRecordsVersion.load(std::memory_order_relaxed);
-  {
-    // Another delivery may have rebuilt it meanwhile.
-    TQnFanOutHold Current(FTable);
-    if (Current.Get() && Current.Get()->Version() == Version) return;
-  }
+  // Another delivery may have rebuilt it meanwhile.
+  if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Version() == Version)
+    return;
   FTable.Publish(new TQnFanOutTable(this, FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
 }
 

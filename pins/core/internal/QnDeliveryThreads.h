@@ -5,11 +5,14 @@
 //
 // A call is announced with plain stores; a waiter makes them visible with one process-wide
 // barrier (membarrier) before it looks, so that a delivery pays no locked instruction per call.
+// A frame holds the object a delivery reads (a source's table) the same way: an object replaced
+// since is freed once no frame of any thread holds it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class TQnLock;
 
@@ -31,8 +34,20 @@ public:
   // (a waiter either sees the announcement or the caller sees the unlink).
   void EnterCall(const void* AReceiver) {
     FSlot->Receiver.store(AReceiver, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
+    Announced();
+  }
+  // The object that AWord names, held until the frame ends or holds another: one replaced in
+  // AWord meanwhile is freed only once no frame holds it (QnFreeUnheld).
+  template <class T> T* Hold(const std::atomic<T*>& AWord) {
+    T* Object = AWord.load(std::memory_order_acquire);
+    for (;;) {
+      FSlot->Held.store(Object, std::memory_order_relaxed);
+      Announced();
+      // Still named there: whoever replaces it from here on sees this frame hold it.
+      T* Now = AWord.load(std::memory_order_acquire);
+      if (Now == Object) return Object;
+      Object = Now;
+    }
   }
   void LeaveCall() { FSlot->Receiver.store(nullptr, std::memory_order_release); }
 
@@ -44,6 +59,7 @@ public:
   struct TSlot {
     std::atomic<const void*> Sender{nullptr};
     std::atomic<const void*> Receiver{nullptr};
+    std::atomic<const void*> Held{nullptr};
   };
 
   // Whether waiters make calls visible with the process-wide barrier; without it (an old
@@ -53,6 +69,12 @@ public:
 private:
   friend class TQnDeliveryThread;
   static bool FCheap;
+
+  // After an announcement: other threads see it once they made every thread's stores visible.
+  static void Announced() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
 
   TQnDeliveryThread* FThread;
   TQnDeliveryFrame* FOuter;
@@ -80,3 +102,10 @@ void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
 // call still runs in.
 void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* AReceiver,
                     void (*AAction)(void*), void* AObject);
+// Frees, with AFree, each of AObjects that no frame of any thread holds (TQnDeliveryFrame::Hold)
+// and takes it out of AObjects; the others stay. The objects must no longer be named where frames
+// take them from.
+void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*));
+// Frees AObject with AFree once no frame of this thread holds it, at once when none does. No
+// frame of another thread may hold it, nor take it any more.
+void QnFreeWhenThisThreadLetsGo(void* AObject, void (*AFree)(void*));

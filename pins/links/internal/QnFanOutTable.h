@@ -5,7 +5,6 @@
 #pragma once
 
 #include "pins/core/QnDestroyLock.h"
-#include "pins/links/QnFanOutSlot.h"
 #include "pins/links/QnSinkPinLists.h"
 
 #include <atomic>
@@ -72,8 +71,6 @@ public:
   uint32_t Version() const { return FVersion; }
 
 private:
-  friend class TQnFanOutSlot;
-
   std::vector<TQnFanOutEntry> FEntries;
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
@@ -81,30 +78,4 @@ private:
   const std::atomic<uint32_t>* FUnlinks;
   const uint32_t FUnlinksAtBuild;
   const uint32_t FVersion;
-  // Readers settled from the slot's word, less those that gave the table back, plus Published
-  // while the table is in the slot: the table goes when this reaches 0.
-  static constexpr int64_t Published = int64_t{1} << 62;
-  std::atomic<int64_t> FCount{Published};
-};
-
-// A table taken from a slot for the span of the object.
-class TQnFanOutHold {
-public:
-  explicit TQnFanOutHold(TQnFanOutSlot& ASlot) : FTable(ASlot.Acquire()) {}
-  ~TQnFanOutHold() {
-    if (FTable) TQnFanOutSlot::Release(FTable);
-  }
-  TQnFanOutHold(const TQnFanOutHold&) = delete;
-  TQnFanOutHold& operator=(const TQnFanOutHold&) = delete;
-
-  TQnFanOutTable* Get() const { return FTable; }
-  // Gives the table back and takes the current one.
-  void Renew(TQnFanOutSlot& ASlot) {
-    if (FTable) TQnFanOutSlot::Release(FTable);
-    FTable = nullptr;
-    FTable = ASlot.Acquire();
-  }
-
-private:
-  TQnFanOutTable* FTable;
 };
