@@ -71,6 +71,13 @@ void RaiseLevel(PQnPinEntry Record) {
 
 } // namespace
 
+inline void TQnSourcePin::FinishDelivery(bool AnyChanged) {
+  // With every level at 0 and the after-pins in place, the order stands.
+  if (AnyChanged || FLevelsActive.load(std::memory_order_relaxed) ||
+      FOrderDirty.load(std::memory_order_relaxed))
+    AdjustOrder();
+}
+
 void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
                               IQnNotifyOperation* Operation) {
   for (int32_t R = 0; R < Entry.RecordCount; ++R)
@@ -153,11 +160,7 @@ TQnBoundSubmit TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {
   return {};
 }
 
-void TQnSourcePin::FinishDelivery(bool AnyChanged) {
-  // With every level at 0 and the after-pins in place, the order stands.
-  if (!AnyChanged && !FLevelsActive.load(std::memory_order_relaxed) &&
-      !FOrderDirty.load(std::memory_order_relaxed))
-    return;
+void TQnSourcePin::AdjustOrder() {
   auto Write = WriteSection();
   if (FInDisconnect) return;
   // An order that moved may move again (after-pins can form a cycle): the next delivery looks

@@ -181,7 +181,10 @@ private:
   // After records were marked unlinked and taken out: the tables still serving them check marks.
   void RecordUnlinked();
   void RebuildTable();
+  // After a delivery: the order is adjusted (AdjustOrder, with the write section) only when a sink
+  // reported changed data, a level is above 0 or an after-pin changed.
   void FinishDelivery(bool AnyChanged);
+  void AdjustOrder();
   // Traces the delivery to each sink that a receiver of the table serves.
   void TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
                   IQnNotifyOperation* Operation);
