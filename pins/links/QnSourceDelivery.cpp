@@ -94,6 +94,7 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     Held = FTable.Acquire(Frame);
   }
   const TQnFanOutTable& Table = *Held;
+  Table.NoteServed();
 
   TQnNotifyResult Result = 0;
   bool AnyChanged = false;
@@ -141,6 +142,11 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
 void TQnSourcePin::RecordsChanged() {
   FRecordsVersion.store(FRecordsVersion.load(std::memory_order_relaxed) + 1,
                         std::memory_order_release);
+  // While deliveries serve the table, the thread that changed the records builds the next one, so
+  // that a sending thread does not wait for this pin's write section. Otherwise the next delivery
+  // builds it: linking many sinks with no delivery in between costs one build.
+  if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Served())
+    RebuildTable();
 }
 
 void TQnSourcePin::RecordUnlinked() {

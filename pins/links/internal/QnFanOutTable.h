@@ -69,6 +69,11 @@ public:
   bool SenderGone() const { return FSender->Gone(); }
   // The source's record version the table was built from.
   uint32_t Version() const { return FVersion; }
+  // Whether a delivery served the table; NoteServed, from each delivery, writes it once.
+  bool Served() const { return FServed.load(std::memory_order_relaxed); }
+  void NoteServed() const {
+    if (!Served()) FServed.store(true, std::memory_order_relaxed);
+  }
 
 private:
   std::vector<TQnFanOutEntry> FEntries;
@@ -78,4 +83,5 @@ private:
   const std::atomic<uint32_t>* FUnlinks;
   const uint32_t FUnlinksAtBuild;
   const uint32_t FVersion;
+  mutable std::atomic<bool> FServed{false};
 };
