@@ -142,9 +142,9 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
 void TQnSourcePin::RecordsChanged() {
   FRecordsVersion.store(FRecordsVersion.load(std::memory_order_relaxed) + 1,
                         std::memory_order_release);
-  // While deliveries serve the table, the thread that changed the records builds the next one, so
-  // that a sending thread does not wait for this pin's write section. Otherwise the next delivery
-  // builds it: linking many sinks with no delivery in between costs one build.
+}
+
+void TQnSourcePin::RebuildTableIfServed() {
   if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Served())
     RebuildTable();
 }
@@ -173,7 +173,9 @@ void TQnSourcePin::AdjustOrder() {
   // once more, and only an order that stood is settled.
   const bool Moved = ReorderSinks();
   FOrderDirty.store(Moved, std::memory_order_relaxed);
-  if (Moved) RecordsChanged();
+  if (!Moved) return;
+  RecordsChanged();
+  RebuildTableIfServed();
 }
 
 void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {

@@ -186,6 +186,7 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   Record->ModificationLevel.store(0, std::memory_order_relaxed);
   if (NotifyAfterPin) FOrderDirty.store(true, std::memory_order_relaxed);
   RecordsChanged();
+  RebuildTableIfServed();
 }
 
 bool TQnSourcePin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,
