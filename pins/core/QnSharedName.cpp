@@ -22,21 +22,16 @@ TQnNameTable& NameTable() {
 
 const std::string& TQnSharedName::Str() const {
   static const std::string* const None = new std::string;
-  return FText ? *FText : *None;
+  return FEntry ? FEntry->first : *None;
 }
 
 void TQnSharedName::Assign(std::string_view AName) {
-  if (!FText && AName.empty()) return;
+  if (!FEntry && AName.empty()) return;
   TQnNameTable& Table = NameTable();
   std::lock_guard Guard(Table.Section);
-  if (FText) {
-    // Map nodes stay where they are, so the text's address finds its entry's key.
-    auto It = Table.Holders.find(*FText);
-    if (--It->second == 0) Table.Holders.erase(It);
-    FText = nullptr;
-  }
+  if (FEntry && --FEntry->second == 0) Table.Holders.erase(Table.Holders.find(FEntry->first));
+  FEntry = nullptr;
   if (AName.empty()) return;
-  auto It = Table.Holders.try_emplace(std::string(AName), 0).first;
-  ++It->second;
-  FText = &It->first;
+  FEntry = &*Table.Holders.try_emplace(std::string(AName), 0).first;
+  ++FEntry->second;
 }

@@ -3,8 +3,10 @@
 // pointer. A framework internal, public because the pins hold them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TQnSharedName {
 public:
@@ -25,5 +27,7 @@ private:
   // Takes the shared text of AName (none for the empty name) and lets the old one go; the text
   // goes from the process with its last holder.
   void Assign(std::string_view AName);
-  const std::string* FText = nullptr;
+  // The shared text with its number of holders: a node of the process-wide table, which stays
+  // where it is while the table changes, so that letting go needs no look-up.
+  std::pair<const std::string, int32_t>* FEntry = nullptr;
 };
