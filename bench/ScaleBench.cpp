@@ -86,10 +86,12 @@ void PrintForms(const std::vector<int>& Sizes) {
   std::printf("%-10s %12s %12s %12s %10s %10s %10s  %s\n", "components", "load ms/1k", "save ms/1k",
               "free ms/1k", "load ms", "save ms", "free ms", "saved text");
   std::vector<TFormTimes> All;
-  MeasureForm(8); // warms the allocator and the caches up
   for (int Size : Sizes) {
     const int Groups = (Size + large_form::ComponentsPerGroup - 1) / large_form::ComponentsPerGroup;
-    // The quickest of a few runs for the smaller forms, which a busy machine disturbs most.
+    // One run first that is not timed, so that every size is timed in memory the allocator has
+    // held before (not pages fresh from the system, which only the largest size would pay for);
+    // then the quickest of a few runs for the smaller forms, which a busy machine disturbs most.
+    MeasureForm(Groups);
     TFormTimes T = MeasureForm(Groups);
     for (int Run = 1; Run < std::clamp(30000 / Size, 1, 5); ++Run) {
       const TFormTimes Again = MeasureForm(Groups);
