@@ -35,16 +35,17 @@ void TComponent::SetName(const std::string& NewName) {
   if (NewName == FName) return;
   if (FOwner) {
     FOwner->CheckNameFree(NewName);
-    FOwner->FNameIndex.erase(FName);
-    if (!NewName.empty()) FOwner->FNameIndex.emplace(NewName, this);
+    FOwner->Unindex(this);
+    if (!NewName.empty()) FOwner->FNameIndex.Add(FlatIndexKey(NewName), this);
   }
   FName = NewName;
   if (TComponentRenamedHook Hook = GRenamedHook.load(std::memory_order_acquire)) Hook(this);
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
-  auto It = FNameIndex.find(AName);
-  return It == FNameIndex.end() ? nullptr : It->second;
+  if (AName.empty()) return nullptr;
+  return FNameIndex.FindIf(FlatIndexKey(AName),
+                           [AName](TComponent* C) { return C->FName == AName; });
 }
 
 void TComponent::CheckNameFree(const std::string& AName) const {
@@ -52,11 +53,15 @@ void TComponent::CheckNameFree(const std::string& AName) const {
     throw Exception("A component named " + AName + " already exists");
 }
 
+void TComponent::Unindex(TComponent* AComponent) {
+  if (!AComponent->FName.empty()) FNameIndex.Remove(FlatIndexKey(AComponent->FName), AComponent);
+}
+
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner != this) CheckNameFree(AComponent->FName);
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.Add(AComponent);
-  if (!AComponent->FName.empty()) FNameIndex.emplace(AComponent->FName, AComponent);
+  if (!AComponent->FName.empty()) FNameIndex.Add(FlatIndexKey(AComponent->FName), AComponent);
   AComponent->FOwner = this;
 }
 
@@ -67,7 +72,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   if (Index < 0) return;
   FComponents.Delete(Index);
   ++FComponentRemovals;
-  FNameIndex.erase(AComponent->FName);
+  Unindex(AComponent);
   AComponent->FOwner = nullptr;
 }
 

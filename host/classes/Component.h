@@ -3,12 +3,12 @@
 #pragma once
 
 #include "host/classes/Persistent.h"
+#include "host/system/FlatIndex.h"
 #include "host/system/Lists.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace QnHost {
 
@@ -107,6 +107,8 @@ private:
   void WriteDesignLeft(TWriter* Writer);
   void WriteDesignTop(TWriter* Writer);
   void CheckNameFree(const std::string& AName) const;
+  // Takes an owned component out of the name index under its current name.
+  void Unindex(TComponent* AComponent);
   void SetState(TComponentStateFlag Flag, bool Value) {
     FComponentState = Value ? (FComponentState | Flag) : (FComponentState & ~Flag);
   }
@@ -114,13 +116,8 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   TList<TComponent*> FComponents;
-  struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view Name) const {
-      return std::hash<std::string_view>{}(Name);
-    }
-  };
-  std::unordered_map<std::string, TComponent*, TNameHash, std::equal_to<>> FNameIndex;
+  // The owned components that have a name, by the hash of their name (which each keeps itself).
+  TFlatIndex<TComponent> FNameIndex;
   uint8_t FComponentState = 0;
   uint32_t FComponentRemovals = 0;
   int FDesignLeft = 0;

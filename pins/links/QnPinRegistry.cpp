@@ -140,8 +140,8 @@ void TQnBasicPinList::UpdateNameIndex() const {
     } catch (...) {
       // A pin that cannot name itself is found by no name.
     }
-    Keys.IdentKey = QnPinNameKey(Ident);
-    Keys.DisplayKey = QnPinNameKey(Display);
+    Keys.IdentKey = FlatIndexKey(Ident);
+    Keys.DisplayKey = FlatIndexKey(Display);
   }
   TQnCriticalSectionGuard Guard(QnRegistrySection());
   for (const TComputedKeys& Keys : Batch) {
@@ -163,9 +163,12 @@ void TQnBasicPinList::UpdateNameIndex() const {
 std::vector<TQnBasicPin*> TQnBasicPinList::Indexed(const std::vector<uint32_t>& AKeys,
                                                    bool ADisplay) const {
   std::vector<TQnBasicPin*> Found;
-  const auto Collect = [&](const TQnPinNameIndex& Index) {
+  const auto Collect = [&](const TFlatIndex<TQnBasicPin>& Index) {
     for (uint32_t Key : AKeys)
-      Index.ForEach(Key, [&](TQnBasicPin* Pin) { Found.push_back(Pin); });
+      Index.FindIf(Key, [&](TQnBasicPin* Pin) {
+        Found.push_back(Pin);
+        return false;
+      });
   };
   Collect(FIdentIndex);
   // A pin whose display name differs from its ident name is indexed under both.
@@ -227,11 +230,6 @@ void QnComponentRenamed(TComponent* AComponent) {
   if (TQnInternalPinList* Registry = QnPinRegistry()) Registry->OwnerRenamed(AComponent);
 }
 
-uint32_t QnPinNameKey(std::string_view AName) {
-  const std::size_t Hash = std::hash<std::string_view>{}(AName);
-  return static_cast<uint32_t>(Hash ^ (Hash >> 32));
-}
-
 TQnHeldPins::TQnHeldPins(const TQnBasicPinList* AList,
                          std::initializer_list<std::string_view> ANames, bool ADisplay) {
   if (!AList) return;
@@ -239,7 +237,7 @@ TQnHeldPins::TQnHeldPins(const TQnBasicPinList* AList,
   TQnCriticalSectionGuard Guard(QnRegistrySection());
   std::vector<uint32_t> Keys;
   for (std::string_view Name : ANames)
-    Keys.push_back(QnPinNameKey(Name));
+    Keys.push_back(FlatIndexKey(Name));
   FPins = AList->Indexed(Keys, ADisplay);
   for (TQnBasicPin* Pin : FPins)
     ++Pin->FRegistryVisits;

@@ -7,8 +7,8 @@
 
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/QnIndexedPin.h"
-#include "pins/links/internal/QnPinNameIndex.h"
 
+#include "host/system/FlatIndex.h"
 #include "host/system/Lists.h"
 #include "host/system/Object.h"
 
@@ -101,15 +101,12 @@ private:
   mutable int FWalks = 0;
   int FCount = 0;
   bool FOwnsObjects;
-  mutable TQnPinNameIndex FIdentIndex;
-  mutable TQnPinNameIndex FDisplayIndex;
+  mutable QnHost::TFlatIndex<TQnBasicPin> FIdentIndex;
+  mutable QnHost::TFlatIndex<TQnBasicPin> FDisplayIndex;
   mutable std::vector<TQnBasicPin*> FPending;
   std::unordered_map<const TQnBasicPin*, TQnIndexedPin> FEntries;
 };
 QN_DEFINE_CLASS(TQnBasicPinList, QnHost::TObject);
-
-// The hash under which a pin list indexes a name.
-uint32_t QnPinNameKey(std::string_view AName);
 
 // Pins of a list that may bear a name, found through the list's index, held so that none can
 // leave the list (nor be destroyed) while the caller asks them for their names.
