@@ -13,6 +13,7 @@
 
 #include "host/classes/Component.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class TQnBasicPin : public QnHost::TImplements<TQnPinObject, IQnStream> {
   friend class TQnInternalPinList; // keeps its entry of the pin in FRegistryEntry
   friend class TQnHeldPins;
   friend void UnregisterQnPin(TQnBasicPin*);
+  friend void QnKeepPin(TQnBasicPin*);
+  friend void QnLetPinGo(TQnBasicPin*);
   friend void QnNoteReference(TQnBasicPin*, TQnBasicPin*);
   friend void QnDropReferences(TQnBasicPin*);
   friend void ForEachReferringPin(TQnBasicPin*, TQnBasicPin*, void (*)(void*, TQnBasicPin*), void*);
@@ -264,8 +267,9 @@ protected:
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
-  // Registry walks and look-ups holding the pin right now; guarded by the registry section.
-  int32_t FRegistryVisits = 0;
+  // Walks and look-ups holding the pin right now: registry walks change it under the registry
+  // section, dependency walks under the section of a pin that names this one (QnKeepPin).
+  std::atomic<int32_t> FRegistryVisits{0};
   // The pin registry's place and name keys of the pin; guarded by the registry section.
   TQnIndexedPin FRegistryEntry;
   // The pins that may refer to this one (QnPinReferences.h); guarded by the registry section.

@@ -360,7 +360,7 @@ void UnregisterQnPin(TQnBasicPin* APin) {
     {
       TQnCriticalSectionGuard Guard(QnRegistrySection());
       TQnInternalPinList* Registry = QnPinRegistry();
-      if (!Registry || APin->FRegistryVisits == 0) {
+      if (!Registry || APin->FRegistryVisits.load() == 0) {
         if (Registry) Registry->Extract(APin);
         QnDropReferences(APin);
         return;
@@ -369,6 +369,14 @@ void UnregisterQnPin(TQnBasicPin* APin) {
     // A walk on another thread is visiting the pin; it holds no section this thread needs.
     std::this_thread::yield();
   }
+}
+
+void QnKeepPin(TQnBasicPin* APin) {
+  APin->FRegistryVisits.fetch_add(1);
+}
+
+void QnLetPinGo(TQnBasicPin* APin) {
+  APin->FRegistryVisits.fetch_sub(1);
 }
 
 void ForEachListedPin(const TQnBasicPinList* List, bool (*Visit)(void* Context, TQnBasicPin* Pin),

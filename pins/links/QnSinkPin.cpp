@@ -3,6 +3,7 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnDependencyWalk.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
 
 #include <optional>
@@ -106,8 +107,13 @@ TGUID TQnSinkPin::GetConnectionID(TQnBasicPin*) {
 }
 
 bool TQnSinkPin::DependsOn(TQnBasicPin* OtherPin) {
-  TQnBasicPin* Source = GetSourcePin();
-  return Source && (OtherPin == Source || Source->DependsOn(OtherPin));
+  // The source is noted under the read section (see TQnSourcePin::DependsOn).
+  TQnDependencyQuestion Question(this, OtherPin);
+  {
+    auto Section = ReadSection();
+    if (Question.Upstream(FIntRealSourcePin)) return true;
+  }
+  return Question.Answer();
 }
 
 bool TQnSinkPin::IsCompatible(TQnBasicPin* OtherPin, bool UseConverters) {

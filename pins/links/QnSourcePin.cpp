@@ -3,6 +3,7 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
+#include "pins/links/internal/QnDependencyWalk.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/links/internal/QnPinReferences.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
@@ -216,17 +217,18 @@ bool TQnSourcePin::DirectDependsOn(TQnBasicPin* OtherPin) {
 }
 
 bool TQnSourcePin::DependsOn(TQnBasicPin* OtherPin) {
-  // The function sources are asked with this pin's read section held, so that none of them can
-  // be freed on another thread while it is asked.
-  auto Section = ReadSection();
   TQnReentryMark::TScope Mark(FInDependOn);
-  const TQnFunctionSinkPinList* Inputs = FunctionSourcesIfMade();
-  if (!Mark.Entered() || !OtherPin || !Inputs) return false;
-  for (int I = 0; I < Inputs->Count(); ++I)
-    if ((*Inputs)[I] == OtherPin) return true;
-  for (int I = 0; I < Inputs->Count(); ++I)
-    if ((*Inputs)[I]->DependsOn(OtherPin)) return true;
-  return false;
+  if (!Mark.Entered() || !OtherPin) return false;
+  // The function sources are noted under the read section, which keeps each of them from being
+  // freed until the walk has asked it; they are asked with no section of this pin held.
+  TQnDependencyQuestion Question(this, OtherPin);
+  {
+    auto Section = ReadSection();
+    if (const TQnFunctionSinkPinList* Inputs = FunctionSourcesIfMade())
+      for (int I = 0; I < Inputs->Count(); ++I)
+        if (Question.Upstream((*Inputs)[I])) return true;
+  }
+  return Question.Answer();
 }
 
 TGUID TQnSourcePin::GetConnectionID(TQnBasicPin* OtherPin) {

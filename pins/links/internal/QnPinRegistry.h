@@ -210,6 +210,11 @@ void FreeQnStateLinkRegistries();
 // waiting for walks that are visiting it. Without a registry both do nothing.
 void RegisterQnPin(TQnBasicPin* APin);
 void UnregisterQnPin(TQnBasicPin* APin);
+// Keeps APin registered, and so alive, until the matching QnLetPinGo: its unregistration waits.
+// For a caller that read APin from a field of another pin under that pin's section, which APin's
+// destruction clears (under the same section) before APin leaves the registry.
+void QnKeepPin(TQnBasicPin* APin);
+void QnLetPinGo(TQnBasicPin* APin);
 
 // Calls Visit(pin) for every pin of List in order, until Visit returns false (a Visit that
 // returns nothing sees every pin). The registry section guards List and is not held while Visit
