@@ -6,6 +6,8 @@
 //   qn_scale_bench 1000 2000 5000  forms of about those sizes
 //   qn_scale_bench --forms ...     the forms only
 //   qn_scale_bench --link 2000     linking 2,000 sinks and a chain of 2,000 only
+//   qn_scale_bench --sinks 2000    linking 2,000 sinks only
+//   qn_scale_bench --chain 2000    a chain of 2,000 only
 #include "demo/QnDemoAdd.h"
 #include "demo/QnDemoButton.h"
 #include "demo/QnDemoCheckBox.h"
@@ -214,21 +216,24 @@ int main(int argc, char** argv) {
   RegisterClasses<TQnDemoLabel, TQnDemoButton, TQnDemoCheckBox, TQnDemoAdd>();
   std::vector<int> Sizes;
   bool FormsOnly = false;
-  int LinkOnly = 0;
+  int LinkOnly = 0, SinksOnly = 0, ChainOnly = 0;
   for (int I = 1; I < argc; ++I) {
     const std::string Arg = argv[I];
     if (Arg == "--forms")
       FormsOnly = true;
     else if (Arg == "--link" && I + 1 < argc)
       LinkOnly = std::atoi(argv[++I]);
+    else if (Arg == "--sinks" && I + 1 < argc)
+      SinksOnly = std::atoi(argv[++I]);
+    else if (Arg == "--chain" && I + 1 < argc)
+      ChainOnly = std::atoi(argv[++I]);
     else
       Sizes.push_back(std::atoi(Arg.c_str()));
   }
-  if (LinkOnly > 0) {
-    LinkSinksToOneSource(LinkOnly);
-    LinkChain(LinkOnly);
-    return 0;
-  }
+  if (LinkOnly > 0) SinksOnly = ChainOnly = LinkOnly;
+  if (SinksOnly > 0) LinkSinksToOneSource(SinksOnly);
+  if (ChainOnly > 0) LinkChain(ChainOnly);
+  if (SinksOnly > 0 || ChainOnly > 0) return 0;
   if (Sizes.empty()) Sizes = {1000, 10000, 100000};
   if (!FormsOnly) {
     PrintPinBytes();

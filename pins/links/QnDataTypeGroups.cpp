@@ -3,7 +3,14 @@
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/QnSourcePin.h"
 
+#include <atomic>
+
 using namespace QnHost;
+
+namespace {
+// Raised whenever a sink begins to pass its data type on to a source (TQnDataTypeRenegotiation).
+std::atomic<uint32_t> GDependantsEpoch{0};
+} // namespace
 
 bool TQnGroupPath::Contains(const TQnGroupPath* Path, const TQnBasicPin* APin, uint8_t ARole) {
   for (; Path; Path = Path->Outer)
@@ -245,15 +252,25 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
   auto Section = S->WriteSection();
   // A source that follows no sink's type offers the same up-stream types whatever it is linked
   // to, so a sink whose link kept its type and that no source follows would get the very type it
-  // has: it is not asked again, and linking many sinks to one source stays cheap.
+  // has: it is not asked again.
   const TQnDataTypeSinkPinList* Sources = S->DataTypeSourcesIfMade();
   const bool FixedTypes = !Sources || Sources->Count() == 0;
+  // When no record can change, only the sink of the link just made is asked, so that linking
+  // many sinks to one source costs O(1) per link.
+  if (FixedTypes && RecordsQuiet(S) && S->FSinkPins[0]->ConnectedID == FChangedID) {
+    if (ConnectionSourceOf(FOrigin) == S) ReSink(FOrigin, &Path);
+    return;
+  }
+  const uint32_t Epoch = GDependantsEpoch.load();
+  const uint32_t Version = S->FRecordsVersion.load();
+  bool Quiet = FixedTypes;
   // The count is asked again each time: a pin that receives a value may change the links.
   for (int I = 0; I < S->FSinkPins.Count(); ++I) {
     PQnPinEntry Record = S->FSinkPins[I];
     TQnBasicPin* Receiver = Record->ConnectionPin;
     const bool Kept = Record->ConnectedID == FChangedID;
     if (!Kept) {
+      Quiet = false;
       TQnBasicPin* Sink = Record->RealPin;
       Record->ConnectedID = S->NegotiateDataType(Sink, true, false).DataTypeID;
       Record->SubmitFunction = S->FindSubmitFunction(Record->ConnectedID);
@@ -262,9 +279,36 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
       S->SendNewLink(Sink, Record->SubmitFunction);
     }
     auto* K = ObjectAs<TQnSinkPin>(Receiver);
-    if (!K || (Kept && FixedTypes && K != FOrigin && !HasDependants(K))) continue;
+    if (!K) continue;
+    const bool Skip = Kept && FixedTypes && K != FOrigin;
+    const bool Dependants = (Skip || Quiet) && HasDependants(K);
+    Quiet = Quiet && !Dependants;
+    if (Skip && !Dependants) continue;
     ReSink(K, &Path);
   }
+  if (Quiet && S->FSinkPins.Count() > 0 && S->FRecordsVersion.load() == Version) {
+    S->FQuietVersion = Version;
+    S->FQuietEpoch = Epoch;
+  }
+}
+
+bool TQnDataTypeRenegotiation::RecordsQuiet(TQnSourcePin* S) {
+  // An unlink leaves the version as it is: the records left still hold what the note says, but
+  // there may be none.
+  return S->FQuietVersion == S->FRecordsVersion.load() &&
+         S->FQuietEpoch == GDependantsEpoch.load() && S->FSinkPins.Count() > 0;
+}
+
+void TQnDataTypeRenegotiation::RecordAdded(TQnSourcePin* S, const TQnPinEntry& Record) {
+  auto* K = ObjectAs<TQnSinkPin>(Record.ConnectionPin);
+  if (S->FSinkPins.Count() == 0 || Record.ConnectedID != S->FSinkPins[0]->ConnectedID ||
+      (K && HasDependants(K)))
+    return;
+  S->FQuietVersion = S->FRecordsVersion.load();
+}
+
+void TQnDataTypeRenegotiation::DependantAdded() {
+  GDependantsEpoch.fetch_add(1);
 }
 
 void TQnDataTypeRenegotiation::ReSink(TQnSinkPin* K, const TQnGroupPath* Outer) {

@@ -23,11 +23,13 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
                          First->ConnectedID,
                          static_cast<int32_t>(FRecords.size()),
                          0};
+    // Only a converter's sinks are looked for further on: a direct sink is its own entry, so a
+    // table of direct sinks is built in one pass. A source makes one converter per pair of types,
+    // so the converters' passes are few.
     const bool Converter = First->ConnectionPin != First->RealPin;
-    for (int J = I; J < Count; ++J) {
+    for (int J = I; J < (Converter ? Count : I + 1); ++J) {
       PQnPinEntry Record = ARecords[J];
-      if (J != I && (!Converter || Taken[J] || Record->ConnectionPin != First->ConnectionPin))
-        continue;
+      if (J != I && (Taken[J] || Record->ConnectionPin != First->ConnectionPin)) continue;
       Taken[J] = true;
       Record->AddRef();
       FRecords.push_back(Record);

@@ -3,6 +3,7 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSourcePin.h"
+#include "pins/links/internal/QnDataTypeGroups.h"
 #include "pins/links/internal/QnDependencyWalk.h"
 #include "pins/links/internal/QnPlaceholderFactory.h"
 
@@ -378,6 +379,7 @@ void TQnSinkPin::RemoveFunctionDependant(TQnSourcePin* ASource) {
 void TQnSinkPin::AddDataTypeDependant(TQnSourcePin* ASource) {
   auto Section = WriteSection();
   FDependants.Get().DataType.Add(ASource);
+  TQnDataTypeRenegotiation::DependantAdded();
 }
 
 void TQnSinkPin::RemoveDataTypeDependant(TQnSourcePin* ASource) {

@@ -14,8 +14,8 @@ PQnPinEntry TQnSinkPinEntryList::Add() {
 
 void TQnSinkPinEntryList::Remove(PQnPinEntry Item) {
   if (!Item) return;
-  for (int I = 0; I < FItems.Count(); ++I)
-    if (FItems[I] == Item) return Delete(I);
+  const int At = FindFromBothEnds([Item](PQnPinEntry Entry) { return Entry == Item; });
+  if (At >= 0) Delete(At);
 }
 
 void TQnSinkPinEntryList::Delete(int Index) {
@@ -49,8 +49,17 @@ PQnPinEntry TQnSinkPinEntryList::GetItemByPin(const TQnBasicPin* APin) const {
 }
 
 int TQnSinkPinEntryList::IndexOfPin(const TQnBasicPin* APin) const {
-  for (int I = 0; I < FItems.Count(); ++I)
-    if (FItems[I]->RealPin == APin) return I;
+  return FindFromBothEnds([APin](PQnPinEntry Entry) { return Entry->RealPin == APin; });
+}
+
+template <class TMatches> int TQnSinkPinEntryList::FindFromBothEnds(TMatches&& Matches) const {
+  // A pin has one record at most, so the first match from either end is the match. The records
+  // asked for most are the newest (a link just made) and the oldest (pins freed in the order
+  // they were made): both are found in a few steps.
+  for (int Front = 0, Back = FItems.Count() - 1; Front <= Back; ++Front, --Back) {
+    if (Matches(FItems[Front])) return Front;
+    if (Matches(FItems[Back])) return Back;
+  }
   return -1;
 }
 

@@ -82,6 +82,9 @@ public:
   bool SortByModificationLevel();
 
 private:
+  // The index of the first record Matches takes, looking from both ends at once; -1 when none.
+  template <class TMatches> int FindFromBothEnds(TMatches&& Matches) const;
+
   QnHost::TList<PQnPinEntry> FItems;
 };
 QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);

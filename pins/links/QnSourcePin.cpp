@@ -3,6 +3,7 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
+#include "pins/links/internal/QnDataTypeGroups.h"
 #include "pins/links/internal/QnDependencyWalk.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/links/internal/QnPinReferences.h"
@@ -161,6 +162,7 @@ void TQnSourcePin::FreeConverterWhenIdle(TQnFormatConverter* Converter) {
 
 void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   auto Section = WriteSection();
+  const bool WasQuiet = TQnDataTypeRenegotiation::RecordsQuiet(this);
   PQnPinEntry Record = FSinkPins.Add();
   Record->RealPin = Sink;
   Record->NotifyAfterPin = NotifyAfterPin;
@@ -187,6 +189,7 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   Record->ModificationLevel.store(0, std::memory_order_relaxed);
   if (NotifyAfterPin) FOrderDirty.store(true, std::memory_order_relaxed);
   RecordsChanged();
+  if (WasQuiet) TQnDataTypeRenegotiation::RecordAdded(this, *Record);
   RebuildTableIfServed();
 }
 

@@ -222,5 +222,9 @@ private:
   // adjusted: only then does a delivery end with a re-ordering.
   std::atomic<bool> FLevelsActive{false};
   std::atomic<bool> FOrderDirty{false};
+  // The records version and data type dependants epoch as of which no record can change when a
+  // sink of the records' type is linked (links/internal/QnDataTypeGroups.h); guarded by Lock().
+  uint32_t FQuietVersion = ~0u;
+  uint32_t FQuietEpoch = 0;
 };
 QN_DEFINE_CLASS(TQnSourcePin, TQnStreamPin);

@@ -13,6 +13,7 @@
 class TQnBasicPin;
 class TQnSinkPin;
 class TQnSourcePin;
+struct TQnPinEntry;
 
 // The steps a walk through a group is inside of, innermost first. A step never runs again inside
 // itself, so that a walk through a group with a cycle ends.
@@ -84,6 +85,17 @@ public:
       : FChangedID(ChangedID), FOrigin(Origin) {}
 
   void Renegotiate(TQnSinkPin* K) { Renegotiate(K, nullptr); }
+
+  // What lets a link to a source that follows no sink's type skip the source's other records:
+  // as of the source's records version and the data type dependants epoch it noted, every record
+  // has one data type and no sink behind a record passes its type on. Each under S's write
+  // section. Whether the note holds now:
+  static bool RecordsQuiet(TQnSourcePin* S);
+  // After LinkPin added Record to S while the note held: the note goes on holding when the new
+  // record has the type of the others and its receiver passes no type on.
+  static void RecordAdded(TQnSourcePin* S, const TQnPinEntry& Record);
+  // A sink began to pass its type on to another source: every note is void.
+  static void DependantAdded();
 
 private:
   enum TRole : uint8_t { roRenegotiate, roRefreshLinks, roReSink };
