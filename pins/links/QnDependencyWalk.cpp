@@ -1,6 +1,8 @@
 #include "pins/links/internal/QnDependencyWalk.h"
 
 #include "pins/links/QnBasicPin.h"
+#include "pins/links/QnSinkPin.h"
+#include "pins/links/QnSourcePin.h"
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include <algorithm>
@@ -102,4 +104,52 @@ bool TQnDependencyQuestion::Answer() {
     if (Found) return true;
   }
   return false;
+}
+
+bool TQnDownStreamProbe::ReachesNot(TQnSinkPin* Sink, TQnBasicPin* Target) {
+  if (!Target) return true;
+  if (Target == Sink) return false;
+  // The pins met (Sink first, which the caller keeps alive), each but Sink held from the moment
+  // it is read under the section of the pin that names it until the probe ends.
+  std::vector<TQnBasicPin*> Met{Sink};
+  struct TLetGo {
+    std::vector<TQnBasicPin*>& Met;
+    ~TLetGo() {
+      for (std::size_t I = 1; I < Met.size(); ++I)
+        QnLetPinGo(Met[I]);
+    }
+  } LetGo{Met};
+  // False when the pin is Target or the probe is over budget; the pin is met once.
+  auto Meet = [&](TQnBasicPin* Pin) {
+    if (Pin == Target || static_cast<int>(Met.size()) >= Budget) return false;
+    if (std::find(Met.begin(), Met.end(), Pin) == Met.end()) {
+      QnKeepPin(Pin);
+      Met.push_back(Pin);
+    }
+    return true;
+  };
+  for (std::size_t Next = 0; Next < Met.size(); ++Next) {
+    TQnBasicPin* Pin = Met[Next];
+    if (auto* K = ObjectAs<TQnSinkPin>(Pin)) {
+      auto Section = K->ReadSection();
+      // The state pins of a link depend on every member.
+      if (K->FDispatcher) return false;
+      if (const TQnSinkPin::TQnSinkDependants* Dependants = K->FDependants.Peek())
+        for (int I = 0; I < Dependants->Function.Count(); ++I)
+          if (!Meet(Dependants->Function[I])) return false;
+    } else if (auto* S = ObjectAs<TQnSourcePin>(Pin)) {
+      auto Section = S->ReadSection();
+      // A sink joined to S's state link through a converter depends on S without a record.
+      if (S->FDispatcher) return false;
+      for (int I = 0; I < S->FSinkPins.Count(); ++I) {
+        const TQnPinEntry& Record = *S->FSinkPins[I];
+        // A placeholder depends on nothing.
+        if (IsUnloadedPin(Record.RealPin)) continue;
+        if (!Meet(Record.RealPin) || !Meet(Record.ConnectionPin)) return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
 }

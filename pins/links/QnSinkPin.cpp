@@ -88,8 +88,10 @@ bool TQnSinkPin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Conver
       OtherPin->IsDesigning() != IsDesigning())
     return false;
   if (TQnStreamPin::CheckConnect(OtherPin, Converter, ConverterClass, UseConverters)) return true;
-  // A source whose value already depends on this sink would close a loop.
-  return OtherPin != this && IsCompatible(OtherPin, UseConverters) && !OtherPin->DependsOn(this);
+  // A source whose value already depends on this sink would close a loop; the records down
+  // stream of this sink mostly tell at once that it does not.
+  return OtherPin != this && IsCompatible(OtherPin, UseConverters) &&
+         (TQnDownStreamProbe::ReachesNot(this, OtherPin) || !OtherPin->DependsOn(this));
 }
 
 TQnBasicPin* TQnSinkPin::GetNotifyAfterPin(TQnBasicPin* APin) {

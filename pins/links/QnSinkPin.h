@@ -20,6 +20,7 @@ class TQnSinkPin : public TQnStreamPin {
   // The walks and the renegotiation of data type groups read and refresh the link fields.
   friend class TQnDataTypeWalk;
   friend class TQnDataTypeRenegotiation;
+  friend class TQnDownStreamProbe; // reads what depends on the pin
 
 public:
   // An input pin of AOwner (AOwnerLock: see TQnPin). A concrete sink implements the stream

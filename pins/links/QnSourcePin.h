@@ -31,6 +31,7 @@ class TQnSourcePin : public TQnStreamPin {
   // The walks and the renegotiation of data type groups read and refresh the records.
   friend class TQnDataTypeWalk;
   friend class TQnDataTypeRenegotiation;
+  friend class TQnDownStreamProbe; // reads what depends on the pin
 
 public:
   // Nested deliveries through one pin beyond which a loop is assumed (EQnException): ordinary ones,

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class TQnBasicPin;
+class TQnSinkPin;
 struct TQnDependencyWalk;
 
 // One pin's answer to "do you depend on Target?". Made on the stack by DependsOn:
@@ -39,4 +40,18 @@ private:
   // Where the pins this question noted begin among the walk's pins still to ask.
   std::size_t FFirstNoted;
   bool FOwnWalk;
+};
+
+// The shortcut of the loop check for a sink that is about to be linked: what the sink's value
+// reaches down stream, as the records show it (the sources that list a sink among their function
+// sources, the sinks linked to a source). A link built in the order the data flows then costs
+// O(1), where a walk up stream from the source would cover the whole chain built so far.
+class TQnDownStreamProbe {
+public:
+  // The pins looked at before the probe gives the question up to the walk up stream.
+  static constexpr int Budget = 32;
+  // True when, within Budget pins, nothing down stream of Sink is Target, so that Target does
+  // not depend on Sink; false when a path was found or the probe could not tell (a state link,
+  // a pin of another kind, more pins than Budget): the caller asks Target->DependsOn(Sink).
+  static bool ReachesNot(TQnSinkPin* Sink, TQnBasicPin* Target);
 };
