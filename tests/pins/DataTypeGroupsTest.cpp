@@ -142,6 +142,38 @@ TEST_F(DataTypeGroups, ANewLinkSendsTheCurrentValueAgainOnlyOverLinksOfAnotherTy
   EXPECT_EQ(Second->LastType, B);
 }
 
+TEST_F(DataTypeGroups, ALinkOfTheTypeEverySinkHasStillRenegotiatesTheGroupsBehindThoseSinks) {
+  // Middle passes the type of its input on to its output; Middle's input is one of several
+  // sinks of Source, which all have the same type. A new sink of that type leaves every link of
+  // Source as it is, but narrows what can travel through Middle: the link behind it is
+  // negotiated again and has the type a negotiation gives now.
+  for (const bool FollowsLater : {false, true}) {
+    SCOPED_TRACE(FollowsLater ? "Middle's output follows its input once both are linked"
+                              : "Middle's output follows its input from the start");
+    TTestSource* Source = MakeSource({B, A});
+    for (int I = 0; I < 3; ++I)
+      ASSERT_TRUE(Make<TIntFloatSink>()->Connect(Source));
+    TIntFloatSink* MiddleInput = Make<TIntFloatSink>();
+    TTestSource* MiddleOutput = MakeSource({A, B});
+    // Linked from the start, Middle prefers A like Source: a sink behind it that takes B only
+    // shows the narrowing.
+    TTestSink* Behind = FollowsLater ? static_cast<TTestSink*>(Make<TIntFloatSink>())
+                                     : Make<TFloatSink>();
+    if (!FollowsLater) MiddleOutput->DataTypeSources()->Add(MiddleInput);
+    ASSERT_TRUE(MiddleInput->Connect(Source));
+    ASSERT_TRUE(Behind->Connect(MiddleOutput));
+    if (FollowsLater) MiddleOutput->DataTypeSources()->Add(MiddleInput);
+    const TGUID Before = MiddleOutput->GetConnectionID(Behind);
+
+    TIntSink* Narrowing = Make<TIntSink>();
+    ASSERT_TRUE(Narrowing->Connect(Source));
+    EXPECT_EQ(Source->GetConnectionID(Narrowing), A);
+    const TGUID After = MiddleOutput->NegotiateDataType(Behind, true, false).DataTypeID;
+    EXPECT_NE(After, Before) << "the new sink narrows the group";
+    EXPECT_EQ(MiddleOutput->GetConnectionID(Behind), After);
+  }
+}
+
 TEST_F(DataTypeGroups, APassThroughLinkedBackIntoItselfEnds) {
   // Its output follows its input's type and feeds it: every walk and the renegotiation come
   // back to where they started.

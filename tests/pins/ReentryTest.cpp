@@ -4,13 +4,12 @@
 // dangling record; the result of each is written in its row. And a chain of forwarding pins
 // longer than the stack can hold ends in the framework's exception instead of a crash.
 #include "PinTestTypes.h"
+#include "ThreadWithStack.h"
 #include "Watchdog.h"
 
 #include "pins/state/QnStateDispatcher.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <cctype>
 #include <functional>
@@ -269,22 +268,6 @@ struct TChain {
   std::vector<TActionSink*> Sinks;
   TActionSink* Last;
 };
-
-// Runs Work on a thread with a stack of the given size.
-void OnThreadWithStack(std::size_t Bytes, const std::function<void()>& Work) {
-  pthread_attr_t Attributes;
-  pthread_attr_init(&Attributes);
-  pthread_attr_setstacksize(&Attributes, Bytes);
-  pthread_t Thread;
-  auto Run = [](void* Arg) -> void* {
-    (*static_cast<const std::function<void()>*>(Arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&Thread, &Attributes, Run, const_cast<std::function<void()>*>(&Work)),
-            0);
-  pthread_join(Thread, nullptr);
-  pthread_attr_destroy(&Attributes);
-}
 
 TEST(ReentryDepth, AChainLongerThanTheStackEndsInTheFrameworksException) {
   TWatchdog Watchdog("a long chain of forwarding pins", std::chrono::seconds(120));

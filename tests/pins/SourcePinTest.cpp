@@ -1,4 +1,5 @@
 #include "PinTestTypes.h"
+#include "ThreadWithStack.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,72 @@ TEST(SourcePinLoops, ALinkThatWouldCloseALoopIsRefused) {
   Sources->Add(nullptr);
   EXPECT_EQ(Sources->Count(), 1);
   Free(App);
+}
+
+// A chain of forwarding stages: each stage's output is computed from its input, and each input
+// is linked to the output of the stage before (through a converter when Converted).
+class TStageChain {
+public:
+  TStageChain(int Stages, bool Converted) {
+    for (int I = 0; I < Stages; ++I) {
+      Outputs.push_back(New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID}));
+      Inputs.push_back(Converted ? static_cast<TTestSink*>(New<TFloatSink>(nullptr))
+                                 : New<TIntSink>(nullptr));
+      Outputs.back()->FunctionSources()->Add(Inputs.back());
+    }
+  }
+  ~TStageChain() {
+    for (std::size_t I = 0; I < Inputs.size(); ++I) {
+      Free(Inputs[I]);
+      Free(Outputs[I]);
+    }
+  }
+  // Links each input to the output before it, from the first stage on or from the last one
+  // back; answers how many links were made.
+  int Link(bool AgainstTheFlow) {
+    int Linked = 0;
+    const int Count = static_cast<int>(Inputs.size());
+    for (int Step = 1; Step < Count; ++Step) {
+      const int I = AgainstTheFlow ? Count - Step : Step;
+      Linked += Inputs[I]->Connect(Outputs[I - 1]) ? 1 : 0;
+    }
+    return Linked;
+  }
+  std::vector<TTestSource*> Outputs;
+  std::vector<TTestSink*> Inputs;
+};
+
+TEST(SourcePinLoops, AChainLinkedInEitherOrderRefusesExactlyTheLinksThatCloseALoop) {
+  TConverterTableScope Converters;
+  struct TCase {
+    int Stages;
+    bool AgainstTheFlow;
+    bool Converted;
+  };
+  // Chains shorter and longer than what the check looks at down stream of a sink before it asks
+  // the source's walk, and one far longer than a recursion along it could take on a stack of
+  // 4 MB (deliveries keep 1 MB of it free).
+  for (const TCase& Case : {TCase{2, false, false}, TCase{2, true, false}, TCase{40, false, false},
+                            TCase{40, true, false}, TCase{40, false, true}, TCase{40, true, true},
+                            TCase{20000, false, false}, TCase{20000, true, false}}) {
+    SCOPED_TRACE(testing::Message() << Case.Stages << " stages, linked "
+                                    << (Case.AgainstTheFlow ? "against" : "with") << " the flow"
+                                    << (Case.Converted ? ", through converters" : ""));
+    TStageChain Chain(Case.Stages, Case.Converted);
+    const int Middle = Case.Stages / 2;
+    OnThreadWithStack(std::size_t{4} << 20, [&] {
+      EXPECT_EQ(Chain.Link(Case.AgainstTheFlow), Case.Stages - 1);
+      EXPECT_FALSE(Chain.Inputs.front()->Connect(Chain.Outputs.back()));
+      EXPECT_FALSE(Chain.Inputs[Middle]->Connect(Chain.Outputs.back())) << "a loop from the middle";
+      EXPECT_EQ(Chain.Inputs[Middle]->GetSourcePin(), Chain.Outputs[Middle - 1]) << "kept its link";
+      EXPECT_TRUE(Chain.Outputs.back()->DependsOn(Chain.Inputs.front()));
+      EXPECT_FALSE(Chain.Outputs[Middle - 1]->DependsOn(Chain.Inputs[Middle]));
+      // Linking the last output on to a pin outside the chain closes nothing.
+      TIntSink* Outside = New<TIntSink>(nullptr);
+      EXPECT_TRUE(Outside->Connect(Chain.Outputs.back()));
+      Free(Outside);
+    });
+  }
 }
 
 TEST(SourcePinLoops, ACycleOfAfterPinsDoesNotStopThePositionCheck) {
