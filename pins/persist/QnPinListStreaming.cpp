@@ -238,13 +238,15 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
     TQnBasicPin* Pin = FPinsList[Index].Pin;
     if (!Pin) return nullptr;
     TQnLoadSession::Touch(Pin);
-    // A placeholder left under the pin's names hands its links over.
+    // A placeholder left under the pin's names hands its links over; an entry of a list (such
+    // as the same position of another instance of this form) stays with its list.
     TQnBasicPinList* Placeholders = QnPlaceholderList();
     TQnBasicPin* Found =
         Placeholders ? Placeholders->GetByIdentName(Root, Pin->GetFullIdentName(false)) : nullptr;
     if (!Found && Placeholders)
       Found = Placeholders->GetByDisplayName(Root, Pin->GetFullName(false));
-    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Found); Placeholder && Placeholder != Pin)
+    if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(Found);
+        Placeholder && Placeholder != Pin && !Placeholder->OwnedByList())
       Placeholder->PopulatePinAndDestroy(Pin);
     return Pin;
   }

@@ -109,6 +109,27 @@ end
   EXPECT_EQ(PlaceholderCount(), Placeholders);
 }
 
+TEST_F(RoundTrip, AnotherInstanceOfAFormLeavesTheWaitingPositionsOfTheFirstAlone) {
+  TPForm* First = Load(WaitingList);
+  const int Placeholders = PlaceholderCount();
+  // The second instance's position 0 has the name of the first's waiting entry, which stays.
+  Load(R"(object Base: TPForm
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Pins = (
+      Sinks
+      (
+        Base.Other.InputPin
+      )
+    )
+  end
+end
+)");
+  // Its own entry and the sink that entry names are new; none of the first's went.
+  EXPECT_EQ(PlaceholderCount(), Placeholders + 2);
+  EXPECT_EQ(FormText(First), WaitingList);
+}
+
 // A pin stores a waiting position as its sink (or its source) before the position's own entry
 // says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
 // would make are refused, as between real pins.
