@@ -113,6 +113,20 @@ public:
     });
   }
 
+  // Makes the stores of every other thread with delivery state visible to this thread and this
+  // thread's to them; false, with no barrier, when no other thread has such state. That is
+  // enough: a thread that delivers later registers under the registry's mutex first, and so sees
+  // every store this thread made before asking.
+  static bool BarrierForOthers() {
+    const TQnDeliveryThread* Self = Current();
+    std::lock_guard<std::mutex> Guard(RegistryMutex());
+    for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
+      if (Thread != Self) {
+        ProcessBarrier();
+        return true;
+      }
+    return false;
+  }
   static bool AnyOtherShowsCall(const void* ASender, const void* AReceiver) {
     const TQnDeliveryThread* Self = Current();
     std::lock_guard<std::mutex> Guard(RegistryMutex());
@@ -279,8 +293,8 @@ bool QnInCallOnThisThread(const void* ASender, const void* AReceiver) {
 }
 
 bool QnCallsRunElsewhere(const void* ASender, const void* AReceiver) {
-  ProcessBarrier();
-  return TQnDeliveryThread::AnyOtherShowsCall(ASender, AReceiver);
+  return TQnDeliveryThread::BarrierForOthers() &&
+         TQnDeliveryThread::AnyOtherShowsCall(ASender, AReceiver);
 }
 
 void QnWaitForCalls(const void* ASender, const void* AReceiver) {
@@ -300,7 +314,7 @@ void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
 
 void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*)) {
   if (AObjects.empty()) return;
-  ProcessBarrier();
+  TQnDeliveryThread::BarrierForOthers();
   std::vector<void*> Held;
   for (void* Object : AObjects)
     if (TQnDeliveryThread::AnyHolds(Object))
