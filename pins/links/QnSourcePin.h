@@ -57,12 +57,13 @@ public:
   // The sinks of this pin's component whose data types this pin passes on: list them to make the
   // pins one data type group. The list is made at the first call.
   TQnDataTypeSinkPinList* DataTypeSources() { return &FInputs.Get(this).DataTypeSources; }
-  // The same two lists for reading them without making them: null while neither was asked for
-  // (the pin then follows no sink).
+  // The function sources for reading them without making the list: null while neither list
+  // was asked for (the pin then follows no sink).
   const TQnFunctionSinkPinList* FunctionSourcesIfMade() const {
     const TQnSourceInputs* Inputs = FInputs.Peek();
     return Inputs ? &Inputs->FunctionSources : nullptr;
   }
+  // The data type sources the same way: null while neither list was asked for.
   const TQnDataTypeSinkPinList* DataTypeSourcesIfMade() const {
     const TQnSourceInputs* Inputs = FInputs.Peek();
     return Inputs ? &Inputs->DataTypeSources : nullptr;
