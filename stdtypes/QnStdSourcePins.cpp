@@ -138,7 +138,6 @@ TQnBoundSubmit TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
   return BindStream<IQnIntegerStream, true>(Receiver);
 }
 
-
 // TQnInt64SourcePin
 
 void TQnInt64SourcePin::SetValue(int64_t AValue) {
@@ -156,7 +155,6 @@ TQnBoundSubmit TQnInt64SourcePin::BindValue(TQnBasicPin* Receiver) {
   return BindStream<IQnInt64Stream, true>(Receiver);
 }
 
-
 // TQnBoolSourcePin
 
 void TQnBoolSourcePin::SetValue(bool AValue) {
@@ -172,7 +170,6 @@ TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
 TQnBoundSubmit TQnBoolSourcePin::BindValue(TQnBasicPin* Receiver) {
   return BindStream<IQnBoolStream, true>(Receiver);
 }
-
 
 // TQnFloatSourcePin
 
@@ -197,7 +194,6 @@ TQnBoundSubmit TQnFloatSourcePin::BindValue(TQnBasicPin* Receiver) {
   return BindStream<IQnFloatStream, false>(Receiver);
 }
 
-
 // TQnRealSourcePin
 
 void TQnRealSourcePin::SetValue(double AValue) {
@@ -218,7 +214,6 @@ TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
 TQnBoundSubmit TQnRealSourcePin::BindValue(TQnBasicPin* Receiver) {
   return BindStream<IQnRealStream, false>(Receiver);
 }
-
 
 // TQnRealRangedSourcePin
 
