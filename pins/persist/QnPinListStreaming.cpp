@@ -83,6 +83,14 @@ bool OtherDirection(TQnUnloadedPin* Placeholder, TQnPinType EntryType) {
   return Made != EntryType && Made != ptState && EntryType != ptState;
 }
 
+// A placeholder that a stored link made under other names than the list gives its position (a
+// display name of the link's own): the entry takes the list's names, so that what the position
+// is called does not hang on which stored text named it first.
+bool NamedOtherwise(TQnUnloadedPin* Placeholder, const std::string& PositionName) {
+  return Placeholder->GetFullIdentName(true) != PositionName ||
+         Placeholder->GetFullName(true) != PositionName;
+}
+
 // What linking a position by stored names did: the position's pin, the pins the names gave, and
 // whether the link was made.
 struct TStoredLinkMade {
@@ -261,15 +269,16 @@ TQnBasicPin* TQnPinList::PinAt(int Index, TQnPinType PinType) {
     auto* Placeholder =
         ObjectAs<TQnUnloadedPin>(FindOrMakePin(Root, PinType, PinName, PinName, PinName));
     TQnUnloadedPin* Waiting = nullptr;
-    if (Placeholder && !Placeholder->OwnedByList() && OtherDirection(Placeholder, PinType))
+    if (Placeholder && !Placeholder->OwnedByList() &&
+        (OtherDirection(Placeholder, PinType) || NamedOtherwise(Placeholder, PinName)))
       Waiting = Placeholder;
     if (!Placeholder || Placeholder->OwnedByList() || Waiting)
       Placeholder = New<TQnUnloadedPin>(Root, PinType, PinName, PinName, PinName);
     TQnLoadSession::ListEntryMade(this, Placeholder);
     Add(Placeholder);
     // The entry says what the position holds: a placeholder that another pin's stored link made
-    // for it as a pin of the other direction hands its links to the entry as to a pin taking its
-    // place, and the links that the entry's kind refuses go.
+    // for it as a pin of the other direction or under other names hands its links to the entry
+    // as to a pin taking its place, and the links that the entry's kind refuses go.
     if (Waiting) Waiting->PopulatePinAndDestroy(Placeholder);
   }
   return FPinsList[Index].Pin;

@@ -135,6 +135,7 @@ bool TQnUnloadedPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfte
     auto Section = WriteSection();
     if (FConnectedPins.GetItemByPin(OtherPin)) return true;
   }
+  LetGoOfOtherSources(OtherPin);
   LinkPin(OtherPin, NotifyAfterPin);
   if (auto* Source = ObjectAs<TQnSourcePin>(OtherPin)) {
     Source->LinkPin(this, NotifyAfterPin);
@@ -146,9 +147,31 @@ bool TQnUnloadedPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfte
   } else if (auto* Other = ObjectAs<TQnUnloadedPin>(OtherPin)) {
     // Both placeholders record the link, so that neither goes while the other needs it and
     // whichever pin comes first takes the link over.
+    Other->LetGoOfOtherSources(this);
     Other->LinkPin(this, NotifyAfterPin);
   }
   return true;
+}
+
+void TQnUnloadedPin::LetGoOfOtherSources(TQnBasicPin* Source) {
+  if (FType != ptSink || Source->GetPinType() != ptSource) return;
+  std::vector<TQnBasicPin*> Others;
+  {
+    auto Section = ReadSection();
+    for (int I = 0; I < FConnectedPins.Count(); ++I)
+      if (TQnBasicPin* Pin = FConnectedPins[I]->RealPin;
+          Pin != Source && Pin->GetPinType() == ptSource)
+        Others.push_back(Pin);
+  }
+  for (TQnBasicPin* Other : Others) {
+    // A failed read links them again as they were.
+    TQnLoadSession::Touch(Other);
+    if (auto* Holder = ObjectAs<TQnUnloadedPin>(Other))
+      TQnLoadSession::PlaceholderLinkMoved(this, Holder);
+    Other->UnlinkPin(this, false);
+    UnlinkPin(Other, false);
+    Other->ReleaseIfUnused();
+  }
 }
 
 void TQnUnloadedPin::Disconnect() {

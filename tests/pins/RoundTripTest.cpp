@@ -130,6 +130,56 @@ end
   EXPECT_EQ(FormText(First), WaitingList);
 }
 
+TEST_F(RoundTrip, AWaitingListPositionHasOneSourceAndTheNamesItsListGivesIt) {
+  TPForm* Base = Load("object Base: TPForm\n  object S: TPNode\n  end\nend\n");
+  // A stores the position as its sink under a display name of its own; the position's entry
+  // names S of the other form as its source.
+  TPForm* Form = Load(R"(object FormF: TPForm
+  object A: TPNode
+    OutputPin.Form = FormF
+    OutputPin.SinkPins = (
+      (
+        FormF.Mux.Pins._Pin0
+        'FormF.Mux.Pins.Pin named by the link'
+      )
+    )
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = FormF
+    Pins.Pins = (
+      Base.S.OutputPin
+    )
+  end
+end
+)");
+  // The sink takes the source named last, as a loaded sink would: A lets go of it. The entry
+  // has the list's name for the position, whichever stored text named it first.
+  const std::string BaseText = R"(object Base: TPForm
+  object S: TPNode
+    OutputPin.Form = Base
+    OutputPin.SinkPins = (
+      FormF.Mux.Pins._Pin0
+    )
+  end
+end
+)";
+  EXPECT_EQ(FormText(Base), BaseText);
+  EXPECT_EQ(WrittenAndReadBack(Form), R"(object FormF: TPForm
+  object A: TPNode
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = FormF
+    Pins.Pins = (
+      Base.S.OutputPin
+    )
+  end
+end
+)");
+  EXPECT_EQ(FormText(Base), BaseText);
+}
+
 // A pin stores a waiting position as its sink (or its source) before the position's own entry
 // says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
 // would make are refused, as between real pins.

@@ -44,6 +44,11 @@ public:
   // Records the link; a source lists the placeholder among its sinks, a sink takes it as source.
   // False, recording nothing, for a pin that CheckConnect refuses.
   bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
+  // A placeholder of a sink that Source (a source or a placeholder of one) links to unlinks the
+  // source it had, on both sides, as the sink it stands for would: so a sink waiting for its
+  // form has one source, the one the stored texts name last, and a round trip through the
+  // stored texts gives it the same one.
+  void LetGoOfOtherSources(TQnBasicPin* Source);
   // Forgets every recorded link and leaves a state link.
   void Disconnect() override;
   // Designing exactly when the root it was made for was, so that it links the pins of that root.
