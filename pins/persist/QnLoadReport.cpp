@@ -14,6 +14,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 using namespace QnHost;
 
@@ -61,6 +63,12 @@ bool RefusedAtHandOver(TRecord& Record) {
   return Record.Issue.Refused;
 }
 
+// What tells one refusal from another: where it was read, the two pins and the reason.
+std::string RefusalKey(const TQnStoredLinkIssue& Issue) {
+  return Issue.Place() + '\n' + Issue.PinName + '\n' + Issue.Property + '\n' + Issue.StoredName +
+         (Issue.AfterPin ? "\nafter\n" : "\n") + Issue.Reason.Text;
+}
+
 // Drops the waiting records whose placeholder was resolved and marks those refused at hand-over.
 // The pins are asked without ReportSection, which a reader takes while it holds a pin's section.
 void Prune() {
@@ -82,12 +90,15 @@ void Prune() {
       ++Next;
     if (Next != Settled.end() && Next->Serial == Kept.Serial) Kept.Issue = Next->Issue;
   }
-  // What neither waits nor was refused is gone.
+  // What neither waits nor was refused is gone, and so is a refusal noted before: a form read
+  // again (a dialog opened each time it is shown) reports the same refusal once.
+  std::unordered_set<std::string> RefusalsKept;
   std::erase_if(Records(), [&](const TRecord& Kept) {
-    return !Kept.Issue.Refused && std::binary_search(Settled.begin(), Settled.end(), Kept,
-                                                     [](const TRecord& A, const TRecord& B) {
-                                                       return A.Serial < B.Serial;
-                                                     });
+    if (Kept.Issue.Refused) return !RefusalsKept.insert(RefusalKey(Kept.Issue)).second;
+    return std::binary_search(Settled.begin(), Settled.end(), Kept,
+                              [](const TRecord& A, const TRecord& B) {
+                                return A.Serial < B.Serial;
+                              });
   });
   PrunedSize = Records().size();
 }

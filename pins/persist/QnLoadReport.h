@@ -34,7 +34,8 @@ struct TQnStoredLinkIssue {
 };
 
 // The stored links that wait or were refused, in the order they were read, over every form read
-// since the program started (links of a read that failed are not kept). Never fails.
+// since the program started (links of a read that failed are not kept; a refusal read again at
+// the same place of the same form is kept once). Never fails.
 std::vector<TQnStoredLinkIssue> QnLoadReport();
 
 // Whether the links that still wait are written to standard error at the end of the program's

@@ -1,7 +1,7 @@
 // The load report: a stored link with a misspelled pin name found with its form, line and column;
 // a link to a form not loaded yet that waits until that form loads; links the pins refuse, when
-// read and when a placeholder hands them over; nothing kept of a read that failed; and the one
-// warning line per waiting link at the end of start-up.
+// read and when a placeholder hands them over, each once however often its form is read; nothing
+// kept of a read that failed; and the one warning line per waiting link at the end of start-up.
 #include "demo/Unit1.h"
 #include "host/classes/FormResources.h"
 #include "host/classes/Reader.h"
@@ -161,6 +161,27 @@ TEST(LoadReport, LinksWaitForAFormLoadedLaterAndRefusalsSayWhy) {
   EXPECT_EQ(Issues[0].Reason.Code, lrNoDataType);
   EXPECT_TRUE(Issues[1].Refused);
   EXPECT_TRUE(IssuesOf("Room2.dfm").empty());
+}
+
+TEST(LoadReport, AFormReadAgainAndAgainReportsEachRefusalOnce) {
+  const char* const Dialog = R"(object Dialog: TRoom
+  object QnDemoLabel2: TQnDemoLabel
+  end
+  object QnDemoButton1: TQnDemoButton
+    OutputPin.Form = Dialog
+    OutputPin.SinkPins = (
+      Dialog.QnDemoLabel2.EnableInputPin
+    )
+  end
+end
+)";
+  // Enough reads to make the report prune itself on the way.
+  for (int Shown = 0; Shown < 200; ++Shown)
+    Read<TRoom>(Dialog, "Dialog.dfm");
+  const std::vector<TQnStoredLinkIssue> Issues = IssuesOf("Dialog.dfm");
+  ASSERT_EQ(Issues.size(), 1u);
+  EXPECT_TRUE(Issues[0].Refused);
+  EXPECT_EQ(Issues[0].PinName, "Dialog.QnDemoButton1.OutputPin");
 }
 
 TEST(LoadReport, KeepsNothingOfAReadThatFailed) {
