@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Keeps the code in the guide the code of the examples. In docs/writing-components.md a block
+"""Keeps the code in the guide and the README the code of the examples and tests. In
+docs/writing-components.md or README.md a block
 
     <!-- snippet: examples/thermostat/Thermostat.h component -->
     ```cpp
@@ -17,16 +18,16 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-GUIDE = ROOT / "docs" / "writing-components.md"
+DOCUMENTS = [ROOT / "docs" / "writing-components.md", ROOT / "README.md"]
 BLOCK = re.compile(r"(<!-- snippet: (\S+)(?: (\S+))? -->\n)```(\w*)\n(.*?)```\n(<!-- end snippet -->)",
                    re.S)
 
 
-def region(path, name):
+def region(document, path, name):
     """The lines of the file's region, or an error naming what is missing."""
     source = ROOT / path
     if not source.is_file():
-        sys.exit(f"guide-snippets: {GUIDE.name} names {path}, which does not exist")
+        sys.exit(f"guide-snippets: {document.name} names {path}, which does not exist")
     lines = source.read_text(encoding="utf-8").splitlines(keepends=True)
     if name is None:
         return "".join(lines)
@@ -45,19 +46,20 @@ def region(path, name):
 
 def main():
     check = "--check" in sys.argv[1:]
-    text = GUIDE.read_text(encoding="utf-8")
+    for document in DOCUMENTS:
+        text = document.read_text(encoding="utf-8")
 
-    def replace(match):
-        head, path, name, lang, _, tail = match.groups()
-        return f"{head}```{lang}\n{region(path, name)}```\n{tail}"
+        def replace(match):
+            head, path, name, lang, _, tail = match.groups()
+            return f"{head}```{lang}\n{region(document, path, name)}```\n{tail}"
 
-    updated = BLOCK.sub(replace, text)
-    if updated == text:
-        return
-    if check:
-        sys.exit(f"guide-snippets: the code in {GUIDE.relative_to(ROOT)} is not the examples' "
-                 "code any more; run scripts/guide-snippets.py to take it over")
-    GUIDE.write_text(updated, encoding="utf-8")
+        updated = BLOCK.sub(replace, text)
+        if updated == text:
+            continue
+        if check:
+            sys.exit(f"guide-snippets: the code in {document.relative_to(ROOT)} is not the "
+                     "examples' code any more; run scripts/guide-snippets.py to take it over")
+        document.write_text(updated, encoding="utf-8")
 
 
 if __name__ == "__main__":

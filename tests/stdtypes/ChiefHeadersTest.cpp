@@ -1,5 +1,6 @@
 // The two chief headers are all a component writer includes: the component that opens
-// pins/QnPins.h, linked between a source and a sink, delivers with no host header named here.
+// pins/QnPins.h, linked between a source and a sink, delivers with no host header named here; so
+// does the README's taste, which scripts/guide-snippets.py keeps the code below.
 #include "pins/QnPins.h"
 #include "stdtypes/QnStdTypes.h"
 
@@ -55,6 +56,33 @@ TEST(ChiefHeaders, ASourceALinkAndADeliveryThroughTheExampleComponent) {
 
   Free(Source);
   Free(Root);
+}
+
+// The component of the README's taste: it shows each value it receives.
+class TPanel : public TComponent {
+public:
+  using TComponent::TComponent;
+  void Show(TQnPin*, double AValue) { Shown.push_back(AValue); }
+  std::vector<double> Shown;
+};
+
+TEST(ChiefHeaders, TheReadmeTasteDeliversWhatItsCommentsSay) {
+  auto* Panel = New<TPanel>(nullptr);
+  // The README's width, not the file's: the lines are the README's own.
+  // clang-format off
+  // [guide:taste]
+  using namespace QnHost;                      // New, Free, TComponent: the host layer's names
+  StartQnStdTypesUnit();                       // once, before any pin is made
+  auto* Sensor = New<TQnRealSourcePin>(Panel); // sends real values
+  auto* Display = New<TQnRealSinkPin>(Panel, TQnRealChangeEvent::Of<&TPanel::Show>(Panel), nullptr);
+  Display->Connect(Sensor); // linked: Panel->Show receives the sensor's current value, 0
+  Sensor->SetValue(21.5);   // Panel->Show receives 21.5
+  // [guide:taste end]
+  // clang-format on
+  EXPECT_EQ(Panel->Shown, (std::vector<double>{0, 21.5}));
+  Free(Display);
+  Free(Sensor);
+  Free(Panel);
 }
 
 } // namespace
