@@ -164,10 +164,15 @@ void TQnUnloadedPin::LetGoOfOtherSources(TQnBasicPin* Source) {
         Others.push_back(Pin);
   }
   for (TQnBasicPin* Other : Others) {
-    // A failed read links them again as they were.
+    // A failed read links them again as they were: a real source from what it stored, a link
+    // between two placeholders from the one that a pin list holds, which stays.
     TQnLoadSession::Touch(Other);
-    if (auto* Holder = ObjectAs<TQnUnloadedPin>(Other))
-      TQnLoadSession::PlaceholderLinkMoved(this, Holder);
+    if (auto* Holder = ObjectAs<TQnUnloadedPin>(Other)) {
+      if (Holder->OwnedByList())
+        TQnLoadSession::PlaceholderLinkMoved(Holder, this);
+      else
+        TQnLoadSession::PlaceholderLinkMoved(this, Holder);
+    }
     Other->UnlinkPin(this, false);
     UnlinkPin(Other, false);
     Other->ReleaseIfUnused();

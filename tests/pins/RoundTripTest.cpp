@@ -109,6 +109,28 @@ end
   EXPECT_EQ(PlaceholderCount(), Placeholders);
 }
 
+TEST_F(RoundTrip, AFailedReadGivesAWaitingSinkTheSourceItLetGoOfBack) {
+  TPForm* Base = Load(WaitingList);
+  const int Placeholders = PlaceholderCount();
+  // X takes the sink that the list entry waits for as its own, which lets go of the entry; then
+  // the read fails.
+  EXPECT_THROW(Load(R"(object FormF: TPForm
+  object X: TPNode
+    OutputPin.Form = FormF
+    OutputPin.SinkPins = (
+      FormF.C.InputPin
+    )
+  end
+  object Y: TPNode
+    InputPin.Form = 7
+  end
+end
+)"),
+               EReadError);
+  EXPECT_EQ(FormText(Base), WaitingList);
+  EXPECT_EQ(PlaceholderCount(), Placeholders);
+}
+
 TEST_F(RoundTrip, AnotherInstanceOfAFormLeavesTheWaitingPositionsOfTheFirstAlone) {
   TPForm* First = Load(WaitingList);
   const int Placeholders = PlaceholderCount();
