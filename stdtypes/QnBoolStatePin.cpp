@@ -1,5 +1,6 @@
 #include "stdtypes/QnBoolStatePin.h"
 
+#include "pins/core/QnSentOperation.h"
 #include "stdtypes/QnStdOperations.h"
 #include "stdtypes/internal/QnStdDispatch.h"
 
@@ -13,7 +14,7 @@ TQnBoolStatePin::TQnBoolStatePin(TComponent* AOwner, IQnLock* AOwnerLock,
 }
 
 void TQnBoolStatePin::SetValue(bool AValue) {
-  if (FValue.Change(AValue)) Notify(New<TQnSuppliedBoolOperation>(AValue));
+  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedBoolOperation>(AValue).Get());
 }
 
 TQnNotifyResult TQnBoolStatePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,

@@ -32,10 +32,14 @@ public:
   // Framework internal: the stream entry point that submit functions call.
   TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState) override {
-    if (auto* Supplied = OperationAs<TOperation>(Operation)) {
-      FValue.Set(Supplied->Value);
-      if (FOnDataChange) FOnDataChange(this, Supplied->Value);
-    }
+    if (auto* Supplied = OperationAs<TOperation>(Operation)) return Receive(*Supplied);
+    return {};
+  }
+  // Framework internal: what DispatchData does with an operation of the class TOperation; a
+  // standard source calls it straight for a sink of exactly this pin's class.
+  TQnNotifyResult Receive(const TOperation& Supplied) {
+    FValue.Set(Supplied.Value);
+    if (FOnDataChange) FOnDataChange(this, Supplied.Value);
     return {};
   }
 

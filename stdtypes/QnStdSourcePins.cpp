@@ -1,9 +1,13 @@
 #include "stdtypes/QnStdSourcePins.h"
 
+#include "pins/core/QnSentOperation.h"
 #include "stdtypes/QnStdOperations.h"
+#include "stdtypes/QnStdSinkPins.h"
 #include "stdtypes/internal/QnStdDispatch.h"
 
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 using namespace QnHost;
 
@@ -78,18 +82,34 @@ SubmitRealOrSingle(IQnStream* Handler, const TEvent& Event, PDataTypeID DataType
 // Receiver's stream TStream, bound as the delivery of a pin whose submit function hands every
 // operation that is no new link to that stream unchanged, answering what the stream answers when
 // PassAnswer, else the empty set. Empty when Receiver has no such stream (that submit function
-// then sends it nothing either).
-template <class TStream, bool PassAnswer> TQnBoundSubmit BindStream(TQnBasicPin* Receiver) {
+// then sends it nothing either). A receiver of exactly the class TSink, the standard sink of the
+// stream, is also bound for operations of exactly the class TOperation, which it takes straight.
+template <class TStream, bool PassAnswer, class TSink = void, class TOperation = void>
+TQnBinding BindStream(TQnBasicPin* Receiver) {
   IQnBasicStream* Stream = Supports<TStream>(Receiver).Get();
   if (!Stream) return {};
-  return TQnBoundSubmit(Stream,
-                        [](void* Data, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
-                           TQnNotifyState State) -> TQnNotifyResult {
-                          const TQnNotifyResult Answer = static_cast<IQnBasicStream*>(Data)
-                                                             ->DispatchData(DataTypeID, Operation,
-                                                                            State);
-                          return PassAnswer ? Answer : TQnNotifyResult{};
-                        });
+  TQnBinding Binding;
+  Binding.Deliver =
+      TQnBoundSubmit(Stream,
+                     [](void* Data, PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                        TQnNotifyState State) -> TQnNotifyResult {
+                       const TQnNotifyResult Answer =
+                           static_cast<IQnBasicStream*>(Data)->DispatchData(DataTypeID,
+                                                                            Operation, State);
+                       return PassAnswer ? Answer : TQnNotifyResult{};
+                     });
+  if constexpr (!std::is_void_v<TSink>) {
+    if (typeid(*Receiver) != typeid(TSink)) return Binding;
+    Binding.OperationClass = &TOperation::ClassInfo;
+    Binding.DeliverOperation = TQnBoundOperationSubmit(
+        static_cast<TSink*>(Receiver),
+        [](void* Data, TQnNotifyOperation* Operation, TQnNotifyState) -> TQnNotifyResult {
+          const TQnNotifyResult Answer =
+              static_cast<TSink*>(Data)->Receive(*static_cast<TOperation*>(Operation));
+          return PassAnswer ? Answer : TQnNotifyResult{};
+        });
+  }
+  return Binding;
 }
 
 } // namespace
@@ -103,7 +123,7 @@ TQnClockSourcePin::TQnClockSourcePin(TComponent* AOwner, IQnLock* AOwnerLock,
 }
 
 void TQnClockSourcePin::Clock() {
-  Notify(New<TQnClockOperation>());
+  Notify(TQnSentOperation<TQnClockOperation>().Get());
 }
 
 TQnNotifyResult TQnClockSourcePin::SubmitClock(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -124,7 +144,7 @@ TQnNotifyResult TQnClockSourcePin::DispatchData(PDataTypeID DataTypeID,
 // TQnIntegerSourcePin
 
 void TQnIntegerSourcePin::SetValue(int32_t AValue) {
-  if (FValue.Change(AValue)) Notify(New<TQnSuppliedIntegerOperation>(AValue));
+  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedIntegerOperation>(AValue).Get());
 }
 
 TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -134,14 +154,14 @@ TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
-TQnBoundSubmit TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnIntegerStream, true>(Receiver);
+TQnBinding TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnIntegerStream, true, TQnIntegerSinkPin, TQnSuppliedIntegerOperation>(Receiver);
 }
 
 // TQnInt64SourcePin
 
 void TQnInt64SourcePin::SetValue(int64_t AValue) {
-  if (FValue.Change(AValue)) Notify(New<TQnSuppliedInt64Operation>(AValue));
+  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedInt64Operation>(AValue).Get());
 }
 
 TQnNotifyResult TQnInt64SourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -151,14 +171,14 @@ TQnNotifyResult TQnInt64SourcePin::SubmitValue(IQnStream* Handler, PDataTypeID D
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
-TQnBoundSubmit TQnInt64SourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnInt64Stream, true>(Receiver);
+TQnBinding TQnInt64SourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnInt64Stream, true, TQnInt64SinkPin, TQnSuppliedInt64Operation>(Receiver);
 }
 
 // TQnBoolSourcePin
 
 void TQnBoolSourcePin::SetValue(bool AValue) {
-  if (FValue.Change(AValue)) Notify(New<TQnSuppliedBoolOperation>(AValue));
+  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedBoolOperation>(AValue).Get());
 }
 
 TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -167,14 +187,14 @@ TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
       Handler, FPinNotificationEvent, DataTypeID, Operation, State, Value());
 }
 
-TQnBoundSubmit TQnBoolSourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnBoolStream, true>(Receiver);
+TQnBinding TQnBoolSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnBoolStream, true, TQnBoolSinkPin, TQnSuppliedBoolOperation>(Receiver);
 }
 
 // TQnFloatSourcePin
 
 void TQnFloatSourcePin::SetValue(float AValue) {
-  if (FValue.Change(AValue)) Notify(New<TQnSuppliedSingleOperation>(AValue));
+  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedSingleOperation>(AValue).Get());
 }
 
 TQnNotifyResult TQnFloatSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -190,8 +210,8 @@ TQnNotifyResult TQnFloatSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID D
       .value_or(TQnNotifyResult{});
 }
 
-TQnBoundSubmit TQnFloatSourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnFloatStream, false>(Receiver);
+TQnBinding TQnFloatSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnFloatStream, false, TQnFloatSinkPin, TQnSuppliedSingleOperation>(Receiver);
 }
 
 // TQnRealSourcePin
@@ -201,7 +221,7 @@ void TQnRealSourcePin::SetValue(double AValue) {
 }
 
 void TQnRealSourcePin::SubmitReal(double AValue) {
-  Notify(New<TQnSuppliedRealOperation>(AValue));
+  Notify(TQnSentOperation<TQnSuppliedRealOperation>(AValue).Get());
 }
 
 TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -211,8 +231,8 @@ TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID Da
 }
 
 // A handler of the float type only receives each value converted: that stays with SubmitValue.
-TQnBoundSubmit TQnRealSourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnRealStream, false>(Receiver);
+TQnBinding TQnRealSourcePin::BindValue(TQnBasicPin* Receiver) {
+  return BindStream<IQnRealStream, false, TQnRealSinkPin, TQnSuppliedRealOperation>(Receiver);
 }
 
 // TQnRealRangedSourcePin
@@ -233,13 +253,13 @@ void TQnRealRangedSourcePin::SubmitValueRange(double AValue, double AMin, double
   FMin.Set(AMin);
   FMax.Set(AMax);
   FValue.Set(AValue);
-  Notify(New<TQnSuppliedRealValueRangeOperation>(AValue, AMin, AMax));
+  Notify(TQnSentOperation<TQnSuppliedRealValueRangeOperation>(AValue, AMin, AMax).Get());
 }
 
 void TQnRealRangedSourcePin::SubmitRange(double AMin, double AMax) {
   FMin.Set(AMin);
   FMax.Set(AMax);
-  Notify(New<TQnSuppliedRealRangeOperation>(AMin, AMax));
+  Notify(TQnSentOperation<TQnSuppliedRealRangeOperation>(AMin, AMax).Get());
 }
 
 TQnNotifyResult TQnRealRangedSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -260,7 +280,7 @@ TQnNotifyResult TQnRealRangedSourcePin::SubmitValue(IQnStream* Handler, PDataTyp
 }
 
 // The real type first, as in SubmitValue; a handler of the float type only stays with SubmitValue.
-TQnBoundSubmit TQnRealRangedSourcePin::BindValue(TQnBasicPin* Receiver) {
+TQnBinding TQnRealRangedSourcePin::BindValue(TQnBasicPin* Receiver) {
   if (Supports<IQnRealStream>(Receiver) || Supports<IQnFloatStream>(Receiver))
     return BindStream<IQnRealStream, false>(Receiver);
   return BindStream<IQnRealRangedStream, false>(Receiver);

@@ -68,8 +68,8 @@ public:
                                       IQnNotifyOperation* Operation, TQnNotifyState State) = 0;
   // Framework internal: SubmitValue bound to Receiver by TPin::BindValue, when this pin is a TPin
   // itself (a derived class may send otherwise) without a pin notification event.
-  TQnBoundSubmit BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
-                            TQnSubmit SubmitFunction) override {
+  TQnBinding BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
+                        TQnSubmit SubmitFunction) override {
     if (typeid(*this) != typeid(TPin) || FPinNotificationEvent ||
         !(SubmitFunction == TQnSubmit::Of<&TQnValueSourcePin::SubmitValue>(this)))
       return TQnClockSourcePin::BindSubmit(Receiver, DataTypeID, SubmitFunction);
@@ -77,7 +77,7 @@ public:
   }
   // What SubmitValue does for Receiver, bound (TQnSourcePin::BindSubmit); a typed pin that does
   // not declare its own keeps SubmitValue.
-  TQnBoundSubmit BindValue(TQnBasicPin*) { return {}; }
+  TQnBinding BindValue(TQnBasicPin*) { return {}; }
 
 protected:
   TEvent FPinNotificationEvent; // when set, takes over every delivery of the value types
@@ -97,7 +97,7 @@ public:
   void SetValue(int32_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnIntegerSourcePin, TQnClockSourcePin);
 
@@ -114,7 +114,7 @@ public:
   void SetValue(int64_t AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnInt64SourcePin, TQnClockSourcePin);
 
@@ -131,7 +131,7 @@ public:
   void SetValue(bool AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnBoolSourcePin, TQnClockSourcePin);
 
@@ -148,7 +148,7 @@ public:
   void SetValue(float AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnFloatSourcePin, TQnClockSourcePin);
 
@@ -168,7 +168,7 @@ public:
   void SubmitReal(double AValue);
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 };
 QN_DEFINE_CLASS(TQnRealSourcePin, TQnClockSourcePin);
 
@@ -196,7 +196,7 @@ public:
   // Framework internal: the submit function.
   TQnNotifyResult SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
                               IQnNotifyOperation* Operation, TQnNotifyState State) override;
-  TQnBoundSubmit BindValue(TQnBasicPin* Receiver);
+  TQnBinding BindValue(TQnBasicPin* Receiver);
 
 private:
   // No lock: each read and written atomically.

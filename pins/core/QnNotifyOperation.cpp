@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -81,4 +82,22 @@ void TQnNotifyOperation::operator delete(void* Block, std::size_t Size) {
     return;
   }
   ::operator delete(Block);
+}
+
+namespace {
+struct TThreadEndActions {
+  TThreadEndActions() = default;
+  TThreadEndActions(const TThreadEndActions&) = delete;
+  TThreadEndActions& operator=(const TThreadEndActions&) = delete;
+  ~TThreadEndActions() {
+    for (void (*Action)() : Actions)
+      Action();
+  }
+  std::vector<void (*)()> Actions;
+};
+thread_local TThreadEndActions ThreadEndActions;
+} // namespace
+
+void QnAtOperationThreadEnd(void (*AAction)()) {
+  ThreadEndActions.Actions.push_back(AAction);
 }

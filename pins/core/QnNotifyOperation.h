@@ -5,6 +5,7 @@
 #include "host/system/Method.h"
 #include "host/system/Object.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,8 @@ protected:
 class TQnNotifyOperation
     : public QnHost::TImplements<QnHost::TInterfacedObject, IQnNotifyOperation> {
   QN_CLASS(TQnNotifyOperation)
+  template <class TOperation> friend class TQnSentOperation;
+
 public:
   // Takes the next operation id of the process.
   TQnNotifyOperation();
@@ -59,12 +62,17 @@ public:
   // The operation object itself.
   TQnNotifyOperation* Instance() override { return this; }
 
+  // Whether the thread that sends the operation holds it for the whole delivery
+  // (TQnSentOperation): a delivery then neither counts nor frees it.
+  bool HeldBySender() const { return FHeldBySender.load(std::memory_order_relaxed); }
+
   // Operations are taken from and given back to the calling thread's pool of blocks.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size);
 
 private:
   uint32_t FOperationID;
+  std::atomic<bool> FHeldBySender{false};
 };
 QN_DEFINE_CLASS(TQnNotifyOperation, QnHost::TInterfacedObject);
 
@@ -79,8 +87,27 @@ using TQnSubmit =
 using TQnBoundSubmit = QnHost::TMethod<TQnNotifyResult(
     PDataTypeID DataTypeID, IQnNotifyOperation* Operation, TQnNotifyState State)>;
 
+// A submit function bound to one receiver for operations of exactly one class: hands Operation,
+// which is of that class and no new link, to the receiver it was bound to.
+using TQnBoundOperationSubmit =
+    QnHost::TMethod<TQnNotifyResult(TQnNotifyOperation* Operation, TQnNotifyState State)>;
+
+// What a delivery calls for one receiver: Deliver for any operation and, when it is set,
+// DeliverOperation instead for an operation (the object itself) of exactly OperationClass, which
+// skips the receiver's look at the operation's class. Both do what the source's submit function
+// does for that receiver with a state without nsNewLink.
+struct TQnBinding {
+  TQnBoundSubmit Deliver;                              // empty: the submit function is called
+  const QnHost::TClassInfo* OperationClass = nullptr;  // the class DeliverOperation takes
+  TQnBoundOperationSubmit DeliverOperation;            // may be empty
+};
+
 // The global send function of a data type, used for pins that have no submit function of their
 // own for it; Sender is the sending pin.
 using TQnGlobalSubmit = TQnNotifyResult (*)(TQnPin* Sender, IQnStream* Handler,
                                             PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                             TQnNotifyState State);
+
+// Runs AAction when the calling thread's thread-local objects are destroyed; for the spare
+// operations of TQnSentOperation.
+void QnAtOperationThreadEnd(void (*AAction)());

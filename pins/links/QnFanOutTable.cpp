@@ -18,6 +18,8 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     if (Taken[I]) continue;
     PQnPinEntry First = ARecords[I];
     TQnFanOutEntry Entry{{},
+                         nullptr,
+                         {},
                          First->ConnectionPin,
                          First->SubmitFunction,
                          First->ConnectedID,
@@ -40,9 +42,14 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   // Bound once the entries stay where they are.
   for (TQnFanOutEntry& Entry : FEntries) {
     if (!Entry.SubmitFunction) continue;
-    Entry.Deliver =
+    const TQnBinding Binding =
         ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
+    Entry.Deliver = Binding.Deliver;
     if (!Entry.Deliver) Entry.Deliver = TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry);
+    if (Binding.DeliverOperation && Binding.OperationClass) {
+      Entry.OperationClass = Binding.OperationClass;
+      Entry.DeliverOperation = Binding.DeliverOperation;
+    }
   }
 }
 

@@ -35,15 +35,27 @@ private:
   std::optional<TQnUnlockAllGuard> FReleased;
 };
 
-// Holds the operation for the span of the delivery. One fresh from New, the usual case, is this
-// thread's alone until a receiver takes a reference: it is counted, and freed at the end, with no
-// locked instruction.
+// The class of an operation that is not the object itself (or of no operation): no entry of a
+// table names it, so such operations take the general call.
+constexpr TClassInfo NoOperationClass{"", nullptr, nullptr, {}};
+
+// Holds the operation for the span of the delivery. One its sender holds throughout (the
+// standard sources' values) needs nothing; one fresh from New is this thread's alone until a
+// receiver takes a reference: it is counted, and freed at the end, with no locked instruction.
 class TOperationHold {
 public:
   explicit TOperationHold(IQnNotifyOperation* AOperation) : FOperation(AOperation) {
     if (!FOperation) return;
     TQnNotifyOperation* Object = FOperation->Instance();
-    if (Object == FOperation && Object->TakeFirstReference())
+    if (Object != FOperation) {
+      FOperation->_AddRef();
+      return;
+    }
+    FObject = Object;
+    FClass = Object->ClassType();
+    if (Object->HeldBySender())
+      FOperation = nullptr;
+    else if (Object->TakeFirstReference())
       FFirst = Object;
     else
       FOperation->_AddRef();
@@ -57,9 +69,16 @@ public:
   TOperationHold(const TOperationHold&) = delete;
   TOperationHold& operator=(const TOperationHold&) = delete;
 
+  // The operation when it is the object itself (else null), and its class (else one that no
+  // table entry names).
+  TQnNotifyOperation* Object() const { return FObject; }
+  const TClassInfo* Class() const { return FClass; }
+
 private:
   IQnNotifyOperation* FOperation;
   TQnNotifyOperation* FFirst = nullptr;
+  TQnNotifyOperation* FObject = nullptr;
+  const TClassInfo* FClass = &NoOperationClass;
 };
 
 // A sink that reported changed data moves towards the end of the order.
@@ -109,6 +128,8 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     const TQnFanOutEntry* const Entries = Table.Entries();
     const int Count = Table.Count();
     const int Last = Table.LastLinked();
+    TQnNotifyOperation* const Object = Keep.Object();
+    const TClassInfo* const Class = Keep.Class();
     for (int I = 0; I < Count; ++I) {
       const TQnFanOutEntry& Entry = Entries[I];
       if (!Entry.Deliver) continue;
@@ -120,8 +141,10 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         continue;
       }
       if (Tracing) TraceEntry(Table, Entry, Operation);
-      const TQnNotifyResult Reply =
-          Entry.Deliver(&Entry.ConnectedID, Operation, I == Last ? nsLastIteration : 0);
+      const TQnNotifyState State = I == Last ? nsLastIteration : 0;
+      const TQnNotifyResult Reply = Entry.OperationClass == Class
+                                        ? Entry.DeliverOperation(Object, State)
+                                        : Entry.Deliver(&Entry.ConnectedID, Operation, State);
       Frame.LeaveCall();
       // The call may have begun this pin's destruction (its component freed from a receiver's
       // event): nothing of the pin is touched any more.
@@ -162,7 +185,7 @@ void TQnSourcePin::RebuildTable() {
   FTable.Publish(new TQnFanOutTable(this, FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
 }
 
-TQnBoundSubmit TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {
+TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {
   return {};
 }
 

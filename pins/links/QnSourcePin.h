@@ -84,14 +84,15 @@ public:
   virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
   // SendNewLink over the existing link to Sink; nothing when Sink is not linked.
   virtual void SendNewLinkTo(TQnBasicPin* Sink);
-  // A call that does for every delivery to Receiver of the data type DataTypeID what
+  // The calls that do for every delivery to Receiver of the data type DataTypeID what
   // SubmitFunction (this pin's submit function of the type) does when the state has no
   // nsNewLink: a pin whose submit function hands the operation on to one interface of the
-  // receiver answers that interface's own call. Empty, the default, keeps SubmitFunction. Asked
+  // receiver answers that interface's own call, and one that knows the receiver's class may add
+  // a call for operations of the class it sends. Empty, the default, keeps SubmitFunction. Asked
   // with this pin's write section held, when a delivery table is built; the answer must hold for
   // as long as the link stands.
-  virtual TQnBoundSubmit BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
-                                    TQnSubmit SubmitFunction);
+  virtual TQnBinding BindSubmit(TQnBasicPin* Receiver, const QnHost::TGUID& DataTypeID,
+                                TQnSubmit SubmitFunction);
 
   // ---- Queries ----
 

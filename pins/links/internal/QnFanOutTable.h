@@ -15,8 +15,11 @@ class TQnSourcePin;
 
 // One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
 struct TQnFanOutEntry {
-  // What a delivery calls: the source's submit function bound to the receiver, or Submit.
+  // What a delivery calls: the source's submit function bound to the receiver, or Submit; for an
+  // operation of exactly OperationClass, DeliverOperation (when the source bound one).
   TQnBoundSubmit Deliver;
+  const QnHost::TClassInfo* OperationClass;
+  TQnBoundOperationSubmit DeliverOperation;
   TQnBasicPin* Receiver;
   TQnSubmit SubmitFunction;
   QnHost::TGUID ConnectedID;
