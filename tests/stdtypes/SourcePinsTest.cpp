@@ -268,6 +268,54 @@ TEST(SourcePins, DeliveriesAnswerAndSubmitAsTheSourcesSubmitFunction) {
   EXPECT_EQ(Log.Values, (std::vector<int32_t>{0, 5, 6}));
 }
 
+// Records the id of each operation it receives and the value it carries, keeping no reference.
+class TIdRecordingSinkPin : public TQnIntegerSinkPin {
+  QN_CLASS(TIdRecordingSinkPin)
+public:
+  TIdRecordingSinkPin() : TQnIntegerSinkPin(nullptr, {}, nullptr) {}
+  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState State) override {
+    Ids.push_back(Operation->Instance()->OperationID());
+    return TQnIntegerSinkPin::DispatchData(DataTypeID, Operation, State);
+  }
+  std::vector<uint32_t> Ids;
+};
+QN_DEFINE_CLASS(TIdRecordingSinkPin, TQnIntegerSinkPin);
+
+// Each value goes in an operation of its own: one a receiver kept still carries its value after
+// later ones (the source makes its next operation anew only from one nobody kept), every value
+// has a new id, and a sink of a class derived from a standard sink is served through its own
+// DispatchData, while a standard sink of exactly its class takes the value straight.
+TEST(SourcePins, EachValueGoesInAnOperationOfItsOwnToEverySinkClass) {
+  auto Source = Make<TQnIntegerSourcePin>(nullptr);
+  auto Keeping = Make<TIntegerProbe>();
+  auto Recording = Make<TIdRecordingSinkPin>();
+  TChangeLog<int32_t> Log;
+  auto Standard = Make<TQnIntegerSinkPin>(nullptr, Log.Event<TQnIntegerChangeEvent>(), nullptr);
+  ASSERT_TRUE(Recording->Connect(Source.get()));
+  ASSERT_TRUE(Standard->Connect(Source.get()));
+  for (int32_t Value = 1; Value <= 3; ++Value)
+    Source->SetValue(Value);
+  ASSERT_TRUE(Keeping->Connect(Source.get()));
+  for (int32_t Value = 4; Value <= 6; ++Value)
+    Source->SetValue(Value);
+
+  std::vector<int32_t> Kept;
+  for (const TDelivery& Delivery : Keeping->Deliveries)
+    Kept.push_back(Delivery.As<TQnSuppliedIntegerOperation>()->Value);
+  EXPECT_EQ(Kept, (std::vector<int32_t>{3, 4, 5, 6}));
+  EXPECT_EQ(Log.Values, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Recording->Value(), 6);
+  ASSERT_EQ(Recording->Ids.size(), 7u); // the new link and six values
+  for (std::size_t I = 1; I < Recording->Ids.size(); ++I)
+    EXPECT_NE(Recording->Ids[I], Recording->Ids[I - 1]) << "value " << I;
+
+  // An operation of a class derived from the source's own reaches the standard sink too.
+  Source->Notify(NewOperation<TQnSuppliedIntValueRangeOperation>(9, 0, 10).Get());
+  EXPECT_EQ(Log.Values.back(), 9);
+  EXPECT_EQ(Recording->Value(), 9);
+}
+
 struct TClockLog {
   TQnNotifyResult Ticked(TQnPin* Sender, PDataTypeID, IQnNotifyOperation* Operation,
                          TQnNotifyState) {
