@@ -10,11 +10,13 @@
 #include <utility>
 
 namespace QnSentOperationDetail {
-// The calling thread's spare operation of class T (null while it has none or sends one), and
-// whether the thread frees it when it ends: 0 not yet asked, 1 asked, 2 the thread is ending.
+// The calling thread's spare operation of class T (null while it has none or sends one).
 template <class T> inline thread_local constinit T* Spare = nullptr;
+// Whether the thread frees its spare of class T when it ends: 0 not yet asked, 1 asked, 2 the
+// thread is ending (no spare is kept any more).
 template <class T> inline thread_local constinit uint8_t Ending = 0;
 
+// Frees the thread's spare of class T as the thread ends.
 template <class T> void FreeSpare() {
   Ending<T> = 2;
   QnHost::Free(std::exchange(Spare<T>, nullptr));
