@@ -85,11 +85,15 @@ void TQnNotifyOperation::operator delete(void* Block, std::size_t Size) {
 }
 
 namespace {
+// Plain data, readable after the actions ran (a thread's later objects may still send values).
+thread_local bool ThreadEndActionsRan = false;
+
 struct TThreadEndActions {
   TThreadEndActions() = default;
   TThreadEndActions(const TThreadEndActions&) = delete;
   TThreadEndActions& operator=(const TThreadEndActions&) = delete;
   ~TThreadEndActions() {
+    ThreadEndActionsRan = true;
     for (void (*Action)() : Actions)
       Action();
   }
@@ -98,6 +102,8 @@ struct TThreadEndActions {
 thread_local TThreadEndActions ThreadEndActions;
 } // namespace
 
-void QnAtOperationThreadEnd(void (*AAction)()) {
+bool QnAtOperationThreadEnd(void (*AAction)()) {
+  if (ThreadEndActionsRan) return false;
   ThreadEndActions.Actions.push_back(AAction);
+  return true;
 }

@@ -108,6 +108,6 @@ using TQnGlobalSubmit = TQnNotifyResult (*)(TQnPin* Sender, IQnStream* Handler,
                                             PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                                             TQnNotifyState State);
 
-// Runs AAction when the calling thread's thread-local objects are destroyed; for the spare
-// operations of TQnSentOperation.
-void QnAtOperationThreadEnd(void (*AAction)());
+// Runs AAction when the calling thread's thread-local objects are destroyed, for the spare
+// operations of TQnSentOperation; false, taking nothing, once they are being destroyed.
+bool QnAtOperationThreadEnd(void (*AAction)());

@@ -41,12 +41,12 @@ public:
     using namespace QnSentOperationDetail;
     FOperation->FHeldBySender.store(false, std::memory_order_relaxed);
     if (FOperation->RefCount() == 1 && !Spare<TOperation> && Ending<TOperation> != 2) {
-      if (Ending<TOperation> == 0) {
-        Ending<TOperation> = 1;
-        QnAtOperationThreadEnd(&FreeSpare<TOperation>);
+      if (Ending<TOperation> == 0)
+        Ending<TOperation> = QnAtOperationThreadEnd(&FreeSpare<TOperation>) ? 1 : 2;
+      if (Ending<TOperation> == 1) {
+        Spare<TOperation> = FOperation;
+        return;
       }
-      Spare<TOperation> = FOperation;
-      return;
     }
     FOperation->DropFirstReference();
   }

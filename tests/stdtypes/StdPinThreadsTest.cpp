@@ -28,6 +28,37 @@ TEST(StdPinThreads, ValuesAreReadWhileAnotherThreadSendsThem) {
   Sender.join();
 }
 
+// Sends a value from its destructor, when its thread's objects go.
+struct TSendsAtThreadEnd {
+  ~TSendsAtThreadEnd() {
+    if (!Source) return;
+    Source->SetValue(1);
+    Source->SetValue(2);
+    *Received = Sink->Value();
+  }
+  TOwned<TQnIntegerSourcePin> Source;
+  TOwned<TQnIntegerSinkPin> Sink;
+  int32_t* Received = nullptr;
+};
+
+// A thread's objects that send values as the thread ends are served, also after the thread has
+// let go of the operations it kept for its values (run under the address sanitizer, this shows
+// nothing of them is used after it went, and nothing leaks).
+TEST(StdPinThreads, ValuesSentAsTheThreadEndsAreDelivered) {
+  int32_t Received = 0;
+  std::thread Sender([&] {
+    thread_local TSendsAtThreadEnd AtEnd; // made first, so it goes last
+    AtEnd.Source = Make<TQnIntegerSourcePin>(nullptr);
+    AtEnd.Sink = Make<TQnIntegerSinkPin>(nullptr, TQnIntegerChangeEvent(), nullptr);
+    AtEnd.Received = &Received;
+    ASSERT_TRUE(AtEnd.Sink->Connect(AtEnd.Source.get()));
+    auto Other = Make<TQnBoolSourcePin>(nullptr);
+    Other->SetValue(true); // the thread keeps the operation of a bool value
+  });
+  Sender.join();
+  EXPECT_EQ(Received, 2);
+}
+
 TEST(StdPinThreads, RangeAndValueSetOnTwoThreadsAtOnce) {
   auto Source = Make<TQnRealRangedSourcePin>(nullptr);
   auto Watcher = Make<TQnFloatSinkPin>(nullptr, TQnFloatChangeEvent(), nullptr);
