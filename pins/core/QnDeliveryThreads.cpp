@@ -13,13 +13,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
-
-constexpr int32_t SlotsPerChunk = 64;
-constexpr int32_t ChunkCount = 64;
-constexpr int32_t MaxLevels = SlotsPerChunk * ChunkCount;
 
 // Stack left free below the deepest delivery: enough for the stages of one more forwarding
 // component and for unwinding the exception through all of them.
@@ -62,10 +59,11 @@ struct TDeferredAction {
 bool TQnDeliveryFrame::FCheap = RegisterProcessBarrier();
 
 // The delivery state of one thread: its frames, and one slot per nesting level that other threads
-// read. Slots come in chunks made the first time a thread nests that deep, and stay.
-class TQnDeliveryThread {
+// read.
+class TQnDeliveryThread : public TQnDeliveryStack {
 public:
-  TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered), FStackLimit(StackLimit()) {
+  TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered) {
+    StackLimit = StackLimitOfThread();
     if (FRegistered) {
       std::lock_guard<std::mutex> Guard(RegistryMutex());
       FNext = Registry();
@@ -81,21 +79,15 @@ public:
           break;
         }
     }
-    for (std::atomic<TQnDeliveryFrame::TSlot*>& Chunk : FChunks)
+    for (std::atomic<TQnDeliveryFrame::TSlot*>& Chunk : Chunks)
       delete[] Chunk.load(std::memory_order_relaxed);
   }
 
-  static TQnDeliveryThread* Current();
-
-  // Level is never negative.
-  TQnDeliveryFrame::TSlot* SlotAt(int32_t Level) {
-    const auto At = static_cast<uint32_t>(Level);
-    TQnDeliveryFrame::TSlot* Slots = FChunks[At / SlotsPerChunk].load(std::memory_order_relaxed);
-    if (!Slots) Slots = NewChunk(At / SlotsPerChunk);
-    return &Slots[At % SlotsPerChunk];
+  static TQnDeliveryThread* Current() { return static_cast<TQnDeliveryThread*>(OfThisThread()); }
+  // Frees the calling thread's state, as the thread ends.
+  static void FreeThisThreads() {
+    delete static_cast<TQnDeliveryThread*>(std::exchange(ThisThread, nullptr));
   }
-  // Whether a frame at the address Here would leave less stack than the reserve.
-  bool StackTooLow(uintptr_t Here) const { return Here < FStackLimit; }
 
   // Whether any slot of this thread shows a call from ASender into AReceiver (any delivery of
   // ASender when AReceiver is null).
@@ -144,32 +136,33 @@ public:
   }
   // The outermost level of this thread whose frame holds AObject, or -1.
   int32_t OutermostHolding(const void* AObject) const {
-    const int32_t Levels = FDepth;
+    const int32_t Levels = Depth;
     for (int32_t Level = 0; Level < Levels; ++Level) {
       const TQnDeliveryFrame::TSlot* Slots =
-          FChunks[Level / SlotsPerChunk].load(std::memory_order_relaxed);
+          Chunks[Level / SlotsPerChunk].load(std::memory_order_relaxed);
       if (Slots && Slots[Level % SlotsPerChunk].Held.load(std::memory_order_relaxed) == AObject)
         return Level;
     }
     return -1;
   }
 
-  // Runs the actions waiting for the calls at FromLevel and deeper to end.
-  void RunDeferred(int32_t FromLevel) {
+  // Runs AAction(AObject) once the call at ALevel has ended.
+  void Defer(int32_t ALevel, void (*AAction)(void*), void* AObject) {
+    FDeferred.push_back({ALevel, AAction, AObject});
+    HasDeferred = true;
+  }
+  void RunDeferredActions(int32_t FromLevel) {
     for (std::size_t I = FDeferred.size(); I-- > 0;) {
       if (I >= FDeferred.size() || FDeferred[I].Level < FromLevel) continue;
       const TDeferredAction Deferred = FDeferred[I];
       FDeferred.erase(FDeferred.begin() + static_cast<std::ptrdiff_t>(I));
       Deferred.Action(Deferred.Object);
     }
+    HasDeferred = !FDeferred.empty();
   }
 
-  int32_t FDepth = 0;
-  TQnDeliveryFrame* FTop = nullptr;
-  std::vector<TDeferredAction> FDeferred;
-
 private:
-  friend class TQnDeliveryFrame;
+  std::vector<TDeferredAction> FDeferred;
 
   static std::mutex& RegistryMutex() {
     static std::mutex* Mutex = new std::mutex; // outlives every thread, the main one included
@@ -182,61 +175,51 @@ private:
 
   // Whether ATest answers true for a slot of a level this thread has reached.
   template <class TTest> bool AnySlot(TTest ATest) const {
-    const int32_t Levels = FHighWater.load(std::memory_order_acquire);
+    const int32_t Levels = HighWater.load(std::memory_order_acquire);
     for (int32_t Level = 0; Level < Levels; ++Level) {
       const TQnDeliveryFrame::TSlot* Slots =
-          FChunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
+          Chunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
       if (Slots && ATest(Slots[Level % SlotsPerChunk])) return true;
     }
     return false;
   }
-  TQnDeliveryFrame::TSlot* NewChunk(uint32_t Index) {
-    auto* Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
-    FChunks[Index].store(Slots, std::memory_order_release);
-    return Slots;
-  }
   // The lowest address a frame may start at (0 when the thread's stack is not known).
-  static uintptr_t StackLimit() {
+  static uintptr_t StackLimitOfThread() {
     const uintptr_t Low = LowestStackAddress();
     return Low ? Low + StackReserve : 0;
   }
 
   const bool FRegistered;
-  const uintptr_t FStackLimit;
   TQnDeliveryThread* FNext = nullptr;
-  std::atomic<int32_t> FHighWater{0};
-  std::atomic<TQnDeliveryFrame::TSlot*> FChunks[ChunkCount] = {};
 };
+
+TQnDeliveryFrame::TSlot* TQnDeliveryStack::NewChunk(uint32_t Index) {
+  auto* Slots = new TQnDeliveryFrame::TSlot[SlotsPerChunk];
+  Chunks[Index].store(Slots, std::memory_order_release);
+  return Slots;
+}
+
+void TQnDeliveryStack::RunDeferred(int32_t FromLevel) {
+  static_cast<TQnDeliveryThread*>(this)->RunDeferredActions(FromLevel);
+}
 
 namespace {
 
-thread_local TQnDeliveryThread* ThisThread = nullptr;
 thread_local bool ThisThreadEnded = false;
 
 // Frees the thread's state when the thread ends. Deliveries after that (the main thread's exit
 // handlers) share one unregistered state: the process is down to one thread by then.
 struct TThreadEnd {
   ~TThreadEnd() {
-    delete ThisThread;
-    ThisThread = nullptr;
+    TQnDeliveryThread::FreeThisThreads();
     ThisThreadEnded = true;
   }
 };
 thread_local TThreadEnd ThreadEnd;
 
-// The state of a thread that delivers for the first time, or after its end.
-[[gnu::noinline]] TQnDeliveryThread* FirstDeliveryOfThread();
-
 } // namespace
 
-inline TQnDeliveryThread* TQnDeliveryThread::Current() {
-  if (TQnDeliveryThread* Thread = ThisThread) return Thread;
-  return FirstDeliveryOfThread();
-}
-
-namespace {
-
-TQnDeliveryThread* FirstDeliveryOfThread() {
+TQnDeliveryStack* TQnDeliveryStack::FirstDeliveryOfThread() {
   if (ThisThreadEnded) {
     static TQnDeliveryThread* Late = new TQnDeliveryThread(false);
     return Late;
@@ -246,47 +229,14 @@ TQnDeliveryThread* FirstDeliveryOfThread() {
   return ThisThread;
 }
 
-[[noreturn]] void ThrowTooDeep(int32_t Level) {
+void TQnDeliveryStack::ThrowTooDeep(int32_t Level) {
   throw EQnException("Deliveries nest " + std::to_string(Level) +
                      " deep on this thread, more than its stack can hold: a chain of pins that "
                      "forward each value this long must be cut, or sent on in steps.");
 }
 
-} // namespace
-
-TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
-    : FThread(TQnDeliveryThread::Current()), FOuter(FThread->FTop), FSender(ASender) {
-  const int32_t Level = FThread->FDepth;
-  if (Level >= MaxLevels ||
-      FThread->StackTooLow(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))))
-    ThrowTooDeep(Level);
-  for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
-    if (Frame->FSender == ASender) {
-      FSenderNesting = Frame->FSenderNesting + 1;
-      break;
-    }
-  FSlot = FThread->SlotAt(Level);
-  if (FThread->FHighWater.load(std::memory_order_relaxed) <= Level)
-    FThread->FHighWater.store(Level + 1, std::memory_order_release);
-  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
-  FSlot->Sender.store(ASender, std::memory_order_relaxed);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (!FCheap) std::atomic_thread_fence(std::memory_order_seq_cst);
-  FThread->FDepth = Level + 1;
-  FThread->FTop = this;
-}
-
-TQnDeliveryFrame::~TQnDeliveryFrame() {
-  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
-  FSlot->Held.store(nullptr, std::memory_order_release);
-  FSlot->Sender.store(nullptr, std::memory_order_release);
-  FThread->FTop = FOuter;
-  FThread->FDepth -= 1;
-  if (!FThread->FDeferred.empty()) FThread->RunDeferred(FThread->FDepth);
-}
-
 bool QnInCallOnThisThread(const void* ASender, const void* AReceiver) {
-  for (const TQnDeliveryFrame* Frame = TQnDeliveryThread::Current()->FTop; Frame;
+  for (const TQnDeliveryFrame* Frame = TQnDeliveryThread::Current()->Top; Frame;
        Frame = Frame->Outer())
     if (Frame->Sender() == ASender && (!AReceiver || Frame->Receiver() == AReceiver)) return true;
   return false;
@@ -328,15 +278,15 @@ void QnFreeWhenThisThreadLetsGo(void* AObject, void (*AFree)(void*)) {
   TQnDeliveryThread* Thread = TQnDeliveryThread::Current();
   const int32_t Level = Thread->OutermostHolding(AObject);
   if (Level < 0) return AFree(AObject);
-  Thread->FDeferred.push_back({Level, AFree, AObject});
+  Thread->Defer(Level, AFree, AObject);
 }
 
 void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* AReceiver,
                     void (*AAction)(void*), void* AObject) {
   TQnDeliveryThread* Thread = TQnDeliveryThread::Current();
   int32_t Level = -1;
-  int32_t At = Thread->FDepth;
-  for (const TQnDeliveryFrame* Frame = Thread->FTop; Frame; Frame = Frame->Outer()) {
+  int32_t At = Thread->Depth;
+  for (const TQnDeliveryFrame* Frame = Thread->Top; Frame; Frame = Frame->Outer()) {
     --At;
     bool Named = false;
     for (const void* Sender : ASenders)
@@ -345,5 +295,5 @@ void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* ARe
       Level = At; // the outermost such call wins
   }
   if (Level < 0) return AAction(AObject);
-  Thread->FDeferred.push_back({Level, AAction, AObject});
+  Thread->Defer(Level, AAction, AObject);
 }

@@ -16,14 +16,14 @@
 
 class TQnLock;
 
-class TQnDeliveryThread;
+struct TQnDeliveryStack;
 
 // One delivery by a sender on this thread, for the span of the object. Raises EQnException when
 // the deliveries of this thread nest deeper than its stack can hold.
 class TQnDeliveryFrame {
 public:
-  explicit TQnDeliveryFrame(const void* ASender);
-  ~TQnDeliveryFrame();
+  inline explicit TQnDeliveryFrame(const void* ASender);
+  inline ~TQnDeliveryFrame();
   TQnDeliveryFrame(const TQnDeliveryFrame&) = delete;
   TQnDeliveryFrame& operator=(const TQnDeliveryFrame&) = delete;
 
@@ -68,6 +68,7 @@ public:
 
 private:
   friend class TQnDeliveryThread;
+  friend struct TQnDeliveryStack;
   static bool FCheap;
 
   // After an announcement: other threads see it once they made every thread's stores visible.
@@ -76,12 +77,82 @@ private:
     if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
   }
 
-  TQnDeliveryThread* FThread;
+  TQnDeliveryStack* FThread;
   TQnDeliveryFrame* FOuter;
   TSlot* FSlot;
   const void* FSender;
   int32_t FSenderNesting = 0;
 };
+
+// The part of a thread's delivery state that its frames are made and ended with, here so that a
+// frame is made and ended inline (the rest is in QnDeliveryThreads.cpp). Slots come in chunks
+// made the first time a thread nests that deep, and stay.
+struct TQnDeliveryStack {
+  static constexpr int32_t SlotsPerChunk = 64;
+  static constexpr int32_t ChunkCount = 64;
+  static constexpr int32_t MaxLevels = SlotsPerChunk * ChunkCount;
+
+  // The calling thread's state, made at its first delivery.
+  static TQnDeliveryStack* OfThisThread() {
+    if (TQnDeliveryStack* Stack = ThisThread) return Stack;
+    return FirstDeliveryOfThread();
+  }
+
+  int32_t Depth = 0;
+  TQnDeliveryFrame* Top = nullptr;
+  bool HasDeferred = false;  // actions wait for calls of this thread to end
+  uintptr_t StackLimit = 0;  // the lowest address a frame may start at (0: not known)
+  std::atomic<int32_t> HighWater{0}; // the levels other threads look at
+  std::atomic<TQnDeliveryFrame::TSlot*> Chunks[ChunkCount] = {};
+
+  // The slot of a level, its chunk made when it is the first at that depth.
+  TQnDeliveryFrame::TSlot* SlotAt(int32_t Level) {
+    const auto At = static_cast<uint32_t>(Level);
+    TQnDeliveryFrame::TSlot* Slots = Chunks[At / SlotsPerChunk].load(std::memory_order_relaxed);
+    if (!Slots) Slots = NewChunk(At / SlotsPerChunk);
+    return &Slots[At % SlotsPerChunk];
+  }
+  TQnDeliveryFrame::TSlot* NewChunk(uint32_t Index);
+  // Runs the actions waiting for the calls at FromLevel and deeper to end.
+  void RunDeferred(int32_t FromLevel);
+  // Raises EQnException for a frame at Level that the thread's stack cannot hold.
+  [[noreturn]] static void ThrowTooDeep(int32_t Level);
+
+private:
+  friend class TQnDeliveryThread;
+  static TQnDeliveryStack* FirstDeliveryOfThread();
+  static inline thread_local constinit TQnDeliveryStack* ThisThread = nullptr;
+};
+
+inline TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
+    : FThread(TQnDeliveryStack::OfThisThread()), FOuter(FThread->Top), FSender(ASender) {
+  const int32_t Level = FThread->Depth;
+  if (Level >= TQnDeliveryStack::MaxLevels ||
+      reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < FThread->StackLimit)
+    TQnDeliveryStack::ThrowTooDeep(Level);
+  for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
+    if (Frame->FSender == ASender) {
+      FSenderNesting = Frame->FSenderNesting + 1;
+      break;
+    }
+  FSlot = FThread->SlotAt(Level);
+  if (FThread->HighWater.load(std::memory_order_relaxed) <= Level)
+    FThread->HighWater.store(Level + 1, std::memory_order_release);
+  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  FSlot->Sender.store(ASender, std::memory_order_relaxed);
+  Announced();
+  FThread->Depth = Level + 1;
+  FThread->Top = this;
+}
+
+inline TQnDeliveryFrame::~TQnDeliveryFrame() {
+  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  FSlot->Held.store(nullptr, std::memory_order_release);
+  FSlot->Sender.store(nullptr, std::memory_order_release);
+  FThread->Top = FOuter;
+  FThread->Depth -= 1;
+  if (FThread->HasDeferred) FThread->RunDeferred(FThread->Depth);
+}
 
 // Whether this thread is inside a call from ASender into AReceiver (any receiver when null).
 bool QnInCallOnThisThread(const void* ASender, const void* AReceiver);
