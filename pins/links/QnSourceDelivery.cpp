@@ -126,12 +126,13 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     const bool Tracing = QnTracing();
     // Read once: the table does not change, and the calls would make them be read again.
     const TQnFanOutEntry* const Entries = Table.Entries();
-    const int Count = Table.Count();
-    const int Last = Table.LastLinked();
+    const TQnFanOutEntry* const End = Entries + Table.Count();
+    const int LastLinked = Table.LastLinked();
+    const TQnFanOutEntry* const Last = LastLinked < 0 ? End : Entries + LastLinked;
     TQnNotifyOperation* const Object = Keep.Object();
     const TClassInfo* const Class = Keep.Class();
-    for (int I = 0; I < Count; ++I) {
-      const TQnFanOutEntry& Entry = Entries[I];
+    for (const TQnFanOutEntry* At = Entries; At != End; ++At) {
+      const TQnFanOutEntry& Entry = *At;
       if (!Entry.Deliver) continue;
       // Announced before the check: an unlink on another thread either sees this call and waits
       // for it, or is seen here and the receiver is skipped.
@@ -141,7 +142,7 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         continue;
       }
       if (Tracing) TraceEntry(Table, Entry, Operation);
-      const TQnNotifyState State = I == Last ? nsLastIteration : 0;
+      const TQnNotifyState State = At == Last ? nsLastIteration : 0;
       const TQnNotifyResult Reply = Entry.OperationClass == Class
                                         ? Entry.DeliverOperation(Object, State)
                                         : Entry.Deliver(&Entry.ConnectedID, Operation, State);

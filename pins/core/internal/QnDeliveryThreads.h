@@ -127,8 +127,8 @@ private:
 inline TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
     : FThread(TQnDeliveryStack::OfThisThread()), FOuter(FThread->Top), FSender(ASender) {
   const int32_t Level = FThread->Depth;
-  if (Level >= TQnDeliveryStack::MaxLevels ||
-      reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < FThread->StackLimit)
+  // A frame lives on the stack of the delivery it is made for: its own address says how deep.
+  if (Level >= TQnDeliveryStack::MaxLevels || reinterpret_cast<uintptr_t>(this) < FThread->StackLimit)
     TQnDeliveryStack::ThrowTooDeep(Level);
   for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
     if (Frame->FSender == ASender) {
