@@ -44,22 +44,13 @@ std::size_t SizeClassOf(std::size_t Size) {
 } // namespace
 
 namespace {
-// Each thread takes ids from the shared counter in blocks, so that sending threads do not all
-// write one cache line for every operation; ids stay unique in the process.
 constexpr uint32_t IdBlock = 1024;
-thread_local uint32_t NextId = 0;
-thread_local uint32_t BlockEnd = 0;
-
-uint32_t NewOperationID() {
-  if (NextId == BlockEnd) {
-    NextId = LastOperationID.fetch_add(IdBlock, std::memory_order_relaxed) + 1;
-    BlockEnd = NextId + IdBlock;
-  }
-  return NextId++;
-}
 } // namespace
 
-TQnNotifyOperation::TQnNotifyOperation() : FOperationID(NewOperationID()) {}
+void TQnNotifyOperation::TakeIdBlock() {
+  NextId = LastOperationID.fetch_add(IdBlock, std::memory_order_relaxed) + 1;
+  BlockEnd = NextId + IdBlock;
+}
 
 void* TQnNotifyOperation::operator new(std::size_t Size) {
   const std::size_t Class = SizeClassOf(Size);

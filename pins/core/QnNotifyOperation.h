@@ -55,24 +55,36 @@ class TQnNotifyOperation
 
 public:
   // Takes the next operation id of the process.
-  TQnNotifyOperation();
+  TQnNotifyOperation() : FOperationID(NextOperationID()) {}
 
   // The id, counted from 1 and unique in the process until it wraps after 2^32 operations.
   uint32_t OperationID() const { return FOperationID; }
   // The operation object itself.
   TQnNotifyOperation* Instance() override { return this; }
 
-  // Whether the thread that sends the operation holds it for the whole delivery
-  // (TQnSentOperation): a delivery then neither counts nor frees it.
-  bool HeldBySender() const { return FHeldBySender.load(std::memory_order_relaxed); }
+  // The operation's class when the thread that sends it holds it for the whole delivery
+  // (TQnSentOperation), else null: a delivery then neither counts nor frees it.
+  const QnHost::TClassInfo* HeldBySender() const {
+    return FSenderHeldClass.load(std::memory_order_relaxed);
+  }
 
   // Operations are taken from and given back to the calling thread's pool of blocks.
   static void* operator new(std::size_t Size);
   static void operator delete(void* Block, std::size_t Size);
 
 private:
+  // Each thread takes ids from the process's counter in blocks, so that sending threads do not
+  // all write one cache line for every operation; ids stay unique in the process.
+  static uint32_t NextOperationID() {
+    if (NextId == BlockEnd) TakeIdBlock();
+    return NextId++;
+  }
+  static void TakeIdBlock();
+  static inline thread_local constinit uint32_t NextId = 0;
+  static inline thread_local constinit uint32_t BlockEnd = 0;
+
   uint32_t FOperationID;
-  std::atomic<bool> FHeldBySender{false};
+  std::atomic<const QnHost::TClassInfo*> FSenderHeldClass{nullptr};
 };
 QN_DEFINE_CLASS(TQnNotifyOperation, QnHost::TInterfacedObject);
 

@@ -34,12 +34,12 @@ public:
   template <class... TArgs> explicit TQnSentOperation(TArgs&&... AArgs)
       : FOperation(Make(std::forward<TArgs>(AArgs)...)) {
     FOperation->TakeFirstReference();
-    FOperation->FHeldBySender.store(true, std::memory_order_relaxed);
+    FOperation->FSenderHeldClass.store(&TOperation::ClassInfo, std::memory_order_relaxed);
   }
   // Keeps the operation as the thread's spare when no receiver holds it, else lets it go.
   ~TQnSentOperation() {
     using namespace QnSentOperationDetail;
-    FOperation->FHeldBySender.store(false, std::memory_order_relaxed);
+    FOperation->FSenderHeldClass.store(nullptr, std::memory_order_relaxed);
     if (FOperation->RefCount() == 1 && !Spare<TOperation> && Ending<TOperation> != 2) {
       if (Ending<TOperation> == 0)
         Ending<TOperation> = QnAtOperationThreadEnd(&FreeSpare<TOperation>) ? 1 : 2;

@@ -27,11 +27,12 @@ constexpr int32_t ChangedDataStep = 4;
 class TOwnerLockRelease {
 public:
   explicit TOwnerLockRelease(TQnLock* AOwnerLock) {
-    if (AOwnerLock && AOwnerLock->OwningThread() == QnCurrentThreadId())
-      FReleased.emplace(AOwnerLock);
+    if (AOwnerLock && AOwnerLock->OwningThread() == QnCurrentThreadId()) Release(AOwnerLock);
   }
 
 private:
+  [[gnu::noinline]] void Release(TQnLock* AOwnerLock) { FReleased.emplace(AOwnerLock); }
+
   std::optional<TQnUnlockAllGuard> FReleased;
 };
 
@@ -52,10 +53,13 @@ public:
       return;
     }
     FObject = Object;
-    FClass = Object->ClassType();
-    if (Object->HeldBySender())
+    if (const TClassInfo* Sent = Object->HeldBySender()) {
+      FClass = Sent;
       FOperation = nullptr;
-    else if (Object->TakeFirstReference())
+      return;
+    }
+    FClass = Object->ClassType();
+    if (Object->TakeFirstReference())
       FFirst = Object;
     else
       FOperation->_AddRef();
