@@ -4,6 +4,7 @@
 
 #include "pins/core/QnCriticalSection.h"
 #include "pins/core/QnLock.h"
+#include "pins/core/QnOnDemand.h"
 
 #include "host/classes/Persistent.h"
 
@@ -40,11 +41,14 @@ public:
   // lock); null for none.
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }
 
+  // A critical section of the object's own, entered by no framework operation: it is there for
+  // derived classes, and made at the first call (so an object that never uses it pays a pointer).
+  TQnCriticalSection& IntLockSection() { return FIntLockSection.Get(); }
+
 protected:
   // The object's own lock.
   QnHost::TIntfRef<IQnLock> FIntLock;
-  // Entered by no framework operation.
-  TQnCriticalSection FIntLockSection;
+  TQnOnDemand<TQnCriticalSection> FIntLockSection;
 };
 QN_DEFINE_CLASS(TQnObject, QnHost::TPersistent);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pins/core/QnAtomicPointer.h"
+#include "pins/core/QnCompactVector.h"
 #include "pins/core/QnDataTypes.h"
 #include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnObject.h"
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace QnHost {
 class TFiler;
@@ -273,7 +273,7 @@ private:
   // The pin registry's place and name keys of the pin; guarded by the registry section.
   TQnIndexedPin FRegistryEntry;
   // The pins that may refer to this one (QnPinReferences.h); guarded by the registry section.
-  std::vector<struct TQnPinReference*> FReferences;
+  TQnCompactVector<struct TQnPinReference*> FReferences;
 };
 QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);
 

@@ -25,7 +25,7 @@ int32_t InterfaceCode(TQnBasicPin* APin, const TGUID& DataTypeID) {
   return APin->QueryInterface(DataTypeID, &Intf);
 }
 
-int32_t ListedCode(const TQnPinStreamType& Types, const TGUID& DataTypeID) {
+int32_t ListedCode(const TQnSharedStreamType& Types, const TGUID& DataTypeID) {
   return Types.IndexOfType(DataTypeID) >= 0 ? S_OK : E_NOINTERFACE;
 }
 } // namespace
@@ -208,13 +208,13 @@ template <class TRefuses> void TQnDataTypeWalk::RemoveRefused(TRefuses&& Refuses
     if (Refuses(FTypes->GetID(I))) FTypes->Types.Delete(I);
 }
 
-void TQnDataTypeWalk::OrderLikeTop(const TQnPinStreamType& TopTypes) {
+void TQnDataTypeWalk::OrderLikeTop(const TQnSharedStreamType& TopTypes) {
   if (FKind != wkDownStreamTypes || FOrdered) return;
   // Negotiation tries the candidates from the last to the first, so the group prefers the type
   // its top lists last. Types the top does not list stay behind the ones it does.
   int Position = 0;
-  for (const TQnPinTypeEntry& Entry : TopTypes.Types) {
-    const int Index = FTypes->IndexOfType(Entry.ID);
+  for (int I = 0; I < TopTypes.Count(); ++I) {
+    const int Index = FTypes->IndexOfType(TopTypes.GetID(I));
     if (Index < 0) continue;
     if (Index != Position) FTypes->SwapPosition(Index, Position);
     ++Position;

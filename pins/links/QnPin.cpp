@@ -132,7 +132,7 @@ std::string TQnPin::GetConnectionName(TQnBasicPin* OtherPin) {
 
 void TQnPin::AddStreamType(const TGUID& ID, TQnSubmit SubmitFunction) {
   auto Section = WriteSection();
-  StreamType.AddType(ID, SubmitFunction);
+  StreamType.AddType(ID, SubmitFunction, this);
 }
 
 TQnSubmit TQnPin::FindSubmitFunction(const TGUID& DataTypeID) {
@@ -140,7 +140,7 @@ TQnSubmit TQnPin::FindSubmitFunction(const TGUID& DataTypeID) {
   auto Section = ReadSection();
   const int Index = StreamType.IndexOfType(DataTypeID);
   if (Index < 0) return {};
-  const TQnSubmit Own = StreamType.GetSubmitFunc(Index);
+  const TQnSubmit Own = StreamType.GetSubmitFunc(Index, this);
   return Own ? Own : TQnSubmit::Of<&TQnPin::DefaultNotifyDispatcher>(this);
 }
 
@@ -165,8 +165,8 @@ void TQnStreamPin::CollectUpStreamTypes(TQnPinStreamType* Types, TQnBasicPin*) {
 
 void TQnStreamPin::AddOwnTypes(TQnPinStreamType* Types) {
   auto Section = ReadSection();
-  for (const TQnPinTypeEntry& Entry : StreamType.Types)
-    Types->AddType(Entry.ID, Entry.SubmitFunction);
+  for (int I = 0; I < StreamType.Count(); ++I)
+    Types->AddType(StreamType.GetID(I), StreamType.GetSubmitFunc(I, this));
 }
 
 void TQnStreamPin::CollectSourceChain(TQnSourceChains*, IQnObjectList* Chain) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pins/core/QnObjectList.h"
+#include "pins/core/QnSharedStreamType.h"
 #include "pins/links/QnBasicPin.h"
 
 #include <vector>
@@ -86,7 +87,8 @@ protected:
   // The owning component (null for none).
   QnHost::TComponent* FOwner;
   TQnSharedName FLastRootName; // guarded by Lock()
-  TQnPinStreamType StreamType; // the pin's own data types; guarded by Lock()
+  // The pin's own data types, shared with the pins that list the same; guarded by Lock().
+  TQnSharedStreamType StreamType;
   // The owner's lock, the secondary lock of the pin's sections (may be empty).
   QnHost::TIntfRef<IQnLock> FOwnerLock;
 

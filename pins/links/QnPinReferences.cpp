@@ -43,7 +43,7 @@ void QnDropReferences(TQnBasicPin* APin) {
     const int Side = 1 - SideOf(Reference, APin);
     TQnBasicPin* Other = Reference->Pin[Side];
     // The other pin's last reference takes the place of this one.
-    std::vector<TQnPinReference*>& List = Other->FReferences;
+    TQnCompactVector<TQnPinReference*>& List = Other->FReferences;
     TQnPinReference* Last = List.back();
     List[Reference->At[Side]] = Last;
     Last->At[SideOf(Last, Other)] = Reference->At[Side];
@@ -51,7 +51,6 @@ void QnDropReferences(TQnBasicPin* APin) {
     delete Reference;
   }
   APin->FReferences.clear();
-  APin->FReferences.shrink_to_fit();
 }
 
 void ForEachReferringPin(TQnBasicPin* APin, TQnBasicPin* AlsoPin,

@@ -168,7 +168,6 @@ private:
   TQnBasicPin* FIntRealSourcePin = nullptr;
   TQnSubmit FSubmitFunction;
   QnHost::TGUID FConnectedID;
-  std::atomic<bool> FIgnoreUpstream{false};
   // The sources of the sink's component that list it as a function or data type source, which
   // few sinks have (made at the first).
   struct TQnSinkDependants {
@@ -178,6 +177,8 @@ private:
   TQnOnDemand<TQnSinkDependants> FDependants;
   // The data type dependants, empty while none was ever added.
   const QnHost::TList<TQnSourcePin*>& DataTypeDependants() const;
+  // The one-byte fields last, in what would otherwise be padding.
+  std::atomic<bool> FIgnoreUpstream{false};
   // Set while the members of a state link are asked to take this sink in.
   bool FInConnect = false;
 };

@@ -21,8 +21,9 @@ TQnSourcePin::~TQnSourcePin() {
     TQnDestroyGuard Destroying(PinDestroyLock());
     auto Section = WriteSection();
     Disconnect();
-    while (FFormatConverters.Count() > 0)
-      FreeConverterWhenIdle(FFormatConverters.Extract(FFormatConverters.Count() - 1));
+    if (TQnFormatConverterList* Converters = MadeConverters())
+      while (Converters->Count() > 0)
+        FreeConverterWhenIdle(Converters->Extract(Converters->Count() - 1));
   }
   if (CurrentEditorPtr) *CurrentEditorPtr = nullptr;
 }
@@ -132,8 +133,8 @@ void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {
     TQnFormatConverter* Converter;
     {
       auto Section = ReadSection();
-      if (I >= FFormatConverters.Count()) continue;
-      Converter = FFormatConverters[I];
+      if (I >= ConverterCount()) continue;
+      Converter = (*MadeConverters())[I];
     }
     TQnSourcePin* Output = Converter->OutputPin();
     Output->UnlinkPin(Sink, false);
@@ -142,9 +143,9 @@ void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {
       // Only the thread that finds the output without links takes the converter out, so no
       // other unlinking thread touches it after that.
       auto Section = WriteSection();
-      const int At = FFormatConverters.IndexOf(Converter);
+      const int At = MadeConverters()->IndexOf(Converter);
       if (At < 0 || Output->IsConnected()) continue;
-      FFormatConverters.Extract(At);
+      MadeConverters()->Extract(At);
     }
     FreeConverterWhenIdle(Converter);
   }
@@ -173,7 +174,7 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   TQnFormatConverter* Converter = Found.Converter;
   if (Found.ConverterClass) {
     Converter = TQnFormatConverter::Create(Found.ConverterClass);
-    FFormatConverters.Add(Converter);
+    FFormatConverters.Get().Add(Converter);
   }
   if (Converter) {
     Record->ConnectionPin = Converter->InputPin();
@@ -264,8 +265,9 @@ bool TQnSourcePin::IsConnectedTo(TQnBasicPin* OtherPin) {
 bool TQnSourcePin::IsConnectedByConverterTo(TQnBasicPin* OtherPin) {
   auto Section = ReadSection();
   if (!IsConnectedTo(OtherPin)) return false;
-  for (int I = FFormatConverters.Count() - 1; I >= 0; --I)
-    if (FFormatConverters[I]->OutputPin()->IsConnectedTo(OtherPin)) return true;
+  if (const TQnFormatConverterList* Converters = MadeConverters())
+    for (int I = Converters->Count() - 1; I >= 0; --I)
+      if ((*Converters)[I]->OutputPin()->IsConnectedTo(OtherPin)) return true;
   return false;
 }
 
@@ -406,8 +408,9 @@ TQnNegotiation TQnSourcePin::NegotiateDataType(TQnBasicPin* Sink, bool UseConver
     }
   if (!UseConverters) return Result;
   // A converter that already feeds another sink, the last made first.
-  for (int I = FFormatConverters.Count() - 1; I >= 0; --I) {
-    TQnFormatConverter* Converter = FFormatConverters[I];
+  const TQnFormatConverterList* Converters = MadeConverters();
+  for (int I = Converters ? Converters->Count() - 1 : -1; I >= 0; --I) {
+    TQnFormatConverter* Converter = (*Converters)[I];
     const TGUID Out = Converter->OutputPin()->NegotiateDataType(Sink, false, false).DataTypeID;
     if (!Out.IsNull() && Sink->AcceptsDataType(Out)) {
       Result.DataTypeID = NegotiateDataType(Converter->InputPin(), false, false).DataTypeID;
@@ -450,5 +453,6 @@ TGUID TQnSourcePin::GetSinkConnectionID(int Index) {
 
 int TQnSourcePin::ConverterCount() {
   auto Section = ReadSection();
-  return FFormatConverters.Count();
+  const TQnFormatConverterList* Converters = MadeConverters();
+  return Converters ? Converters->Count() : 0;
 }

@@ -197,10 +197,13 @@ private:
   void TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
                   IQnNotifyOperation* Operation);
 
-  // The connection records, in delivery order, and the converters this pin made (owning); both
-  // guarded by Lock().
+  // The converters this pin made, or null while it made none.
+  TQnFormatConverterList* MadeConverters() const { return FFormatConverters.Peek(); }
+
+  // The connection records, in delivery order, and the converters this pin made (owning, made
+  // with the first converter: most sources never need one); both guarded by Lock().
   TQnSinkPinEntryList FSinkPins;
-  TQnFormatConverterList FFormatConverters;
+  TQnOnDemand<TQnFormatConverterList> FFormatConverters;
   // The function and data type sources, which few sources have.
   struct TQnSourceInputs {
     explicit TQnSourceInputs(TQnSourcePin* AOwner)
@@ -209,11 +212,6 @@ private:
     TQnDataTypeSinkPinList DataTypeSources;
   };
   TQnOnDemand<TQnSourceInputs> FInputs;
-  // Set while this thread answers a dependency question, so that a cycle of dependencies ends.
-  TQnReentryMark FInDependOn;
-  // Set while a sink is being unlinked (under the write section), so that the unlinking does not
-  // re-enter itself and the sinks are not re-ordered meanwhile.
-  bool FInDisconnect = false;
   // What deliveries serve: FSinkPins as of FRecordsVersion, which every change of the records
   // raises under the write section.
   TQnFanOutSlot FTable;
@@ -229,5 +227,11 @@ private:
   // sink of the records' type is linked (links/internal/QnDataTypeGroups.h); guarded by Lock().
   uint32_t FQuietVersion = ~0u;
   uint32_t FQuietEpoch = 0;
+  // The one-byte fields last, in what would otherwise be padding.
+  // Set while this thread answers a dependency question, so that a cycle of dependencies ends.
+  TQnReentryMark FInDependOn;
+  // Set while a sink is being unlinked (under the write section), so that the unlinking does not
+  // re-enter itself and the sinks are not re-ordered meanwhile.
+  bool FInDisconnect = false;
 };
 QN_DEFINE_CLASS(TQnSourcePin, TQnStreamPin);

@@ -6,7 +6,7 @@
 // was made.
 #pragma once
 
-#include "pins/core/QnDataTypes.h"
+#include "pins/core/QnSharedStreamType.h"
 
 #include <cstdint>
 
@@ -67,7 +67,7 @@ private:
   // Removes from the candidate list every type the test refuses.
   template <class TRefuses> void RemoveRefused(TRefuses&& Refuses);
   // Orders the candidates like the types of the first top of the group reached, once per list.
-  void OrderLikeTop(const TQnPinStreamType& TopTypes);
+  void OrderLikeTop(const TQnSharedStreamType& TopTypes);
 
   TKind FKind;
   TQnBasicPin* FRequester;

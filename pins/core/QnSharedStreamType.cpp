@@ -1,0 +1,97 @@
+#include "pins/core/QnSharedStreamType.h"
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+using namespace QnHost;
+
+namespace {
+
+// Stands for the holding pin in a shared submit function; only its address is used.
+const char HolderMark = 0;
+void* HolderData() {
+  return const_cast<char*>(&HolderMark);
+}
+
+struct TEntriesHash {
+  std::size_t operator()(const std::vector<TQnPinTypeEntry>& Entries) const {
+    std::size_t Hash = Entries.size();
+    for (const TQnPinTypeEntry& Entry : Entries) {
+      uint64_t Words[2];
+      std::memcpy(Words, &Entry.ID, sizeof(Words));
+      for (const std::size_t Part :
+           {std::hash<uint64_t>()(Words[0]), std::hash<uint64_t>()(Words[1]),
+            std::hash<void*>()(Entry.SubmitFunction.Data()),
+            std::hash<void*>()(reinterpret_cast<void*>(Entry.SubmitFunction.Code()))})
+        Hash = Hash * 1000003u ^ Part;
+    }
+    return Hash;
+  }
+};
+
+struct TEntriesEqual {
+  bool operator()(const std::vector<TQnPinTypeEntry>& A,
+                  const std::vector<TQnPinTypeEntry>& B) const {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+      if (A[I].ID != B[I].ID || !(A[I].SubmitFunction == B[I].SubmitFunction)) return false;
+    return true;
+  }
+};
+
+// Every shared list with its number of holders. Made at first use and never freed, so that a pin
+// freed during the process's own end still finds it.
+struct TQnSharedStreamTypeTable {
+  std::mutex Section;
+  std::unordered_map<std::vector<TQnPinTypeEntry>, int32_t, TEntriesHash, TEntriesEqual> Holders;
+};
+
+TQnSharedStreamTypeTable& SharedStreamTypes() {
+  static TQnSharedStreamTypeTable* const Table = new TQnSharedStreamTypeTable;
+  return *Table;
+}
+
+} // namespace
+
+const TQnPinTypeEntry& TQnSharedStreamType::At(int Index) const {
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+  return FShared->first[static_cast<std::size_t>(Index)];
+}
+
+TQnSubmit TQnSharedStreamType::GetSubmitFunc(int Index, const void* AHolder) const {
+  const TQnSubmit Submit = At(Index).SubmitFunction;
+  if (Submit.Data() != HolderData()) return Submit;
+  return TQnSubmit(const_cast<void*>(AHolder), Submit.Code());
+}
+
+int TQnSharedStreamType::IndexOfType(const TGUID& ID) const {
+  for (int I = 0; I < Count(); ++I)
+    if (FShared->first[static_cast<std::size_t>(I)].ID == ID) return I;
+  return -1;
+}
+
+void TQnSharedStreamType::AddType(const TGUID& ID, TQnSubmit SubmitFunction, const void* AHolder) {
+  if (SubmitFunction.Data() == AHolder)
+    SubmitFunction = TQnSubmit(HolderData(), SubmitFunction.Code());
+  TEntries Entries = FShared ? FShared->first : TEntries();
+  const int Index = IndexOfType(ID);
+  if (Index >= 0)
+    Entries[static_cast<std::size_t>(Index)].SubmitFunction = SubmitFunction;
+  else
+    Entries.push_back({ID, SubmitFunction});
+  Share(std::move(Entries));
+}
+
+void TQnSharedStreamType::Share(TEntries AEntries) {
+  if (!FShared && AEntries.empty()) return;
+  TQnSharedStreamTypeTable& Table = SharedStreamTypes();
+  std::lock_guard Guard(Table.Section);
+  if (FShared && --FShared->second == 0) Table.Holders.erase(Table.Holders.find(FShared->first));
+  FShared = nullptr;
+  if (AEntries.empty()) return;
+  AEntries.shrink_to_fit();
+  FShared = &*Table.Holders.try_emplace(std::move(AEntries), 0).first;
+  ++FShared->second;
+}
