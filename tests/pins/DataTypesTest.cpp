@@ -157,6 +157,41 @@ TEST(SubmitFunction, OwnFunctionThenDefaultDispatcherThenGlobalSendFunction) {
   Free(Pin);
 }
 
+// Pins that list the same types share one list; each still reads functions bound to itself, a
+// function bound to another object stays bound to it, and a change to one pin's list leaves the
+// others' as they were.
+TEST(SubmitFunction, PinsThatShareTheirTypesEachReadTheirOwnFunctions) {
+  struct TSelfPin : TBarePin {
+    using TBarePin::TBarePin;
+    TQnNotifyResult Submit(IQnStream*, PDataTypeID, IQnNotifyOperation*, TQnNotifyState) {
+      return 0;
+    }
+    void AddOwnTypes() {
+      AddStreamType(IIntStream::IID, TQnSubmit::Of<&TSelfPin::Submit>(this));
+      AddStreamType(IFloatStream::IID, TQnSubmit::Of<&TSelfPin::Submit>(this));
+    }
+  };
+  TSelfPin* A = New<TSelfPin>(nullptr);
+  TSelfPin* B = New<TSelfPin>(nullptr);
+  A->AddOwnTypes();
+  B->AddOwnTypes();
+  for (TSelfPin* Pin : {A, B}) {
+    EXPECT_EQ(Pin->FindSubmitFunction(IIntStream::IID).Data(), Pin);
+    EXPECT_EQ(Pin->FindSubmitFunction(IFloatStream::IID).Data(), Pin);
+  }
+  B->AddStreamType(IFloatStream::IID, TQnSubmit::Of<&TSelfPin::Submit>(A));
+  B->AddStreamType(IRealStream::IID, Submit1);
+  EXPECT_EQ(B->FindSubmitFunction(IFloatStream::IID).Data(), A);
+  EXPECT_TRUE(B->FindSubmitFunction(IRealStream::IID) == Submit1);
+  EXPECT_EQ(B->OwnDataTypes(),
+            (std::vector<TGUID>{IIntStream::IID, IFloatStream::IID, IRealStream::IID}));
+  EXPECT_EQ(A->OwnDataTypes(), (std::vector<TGUID>{IIntStream::IID, IFloatStream::IID}));
+  EXPECT_EQ(A->FindSubmitFunction(IFloatStream::IID).Data(), A);
+  Free(A);
+  EXPECT_EQ(B->FindSubmitFunction(IIntStream::IID).Data(), B);
+  Free(B);
+}
+
 TEST(Pin, AbstractOperationsRaiseAndTheStreamInterfaceNeverFreesThePin) {
   TBarePin* Pin = New<TBarePin>(nullptr);
   EXPECT_THROW(Pin->DependsOn(Pin), EAbstractError);
