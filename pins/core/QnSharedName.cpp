@@ -1,20 +1,13 @@
 #include "pins/core/QnSharedName.h"
 
-#include <cstdint>
-#include <mutex>
-#include <unordered_map>
+#include "pins/core/internal/QnInternTable.h"
 
 namespace {
 
-// Every shared text with its number of holders. Made at first use and never freed, so that a
-// name let go during the process's own end still finds it.
-struct TQnNameTable {
-  std::mutex Section;
-  std::unordered_map<std::string, int32_t> Holders;
-};
-
-TQnNameTable& NameTable() {
-  static TQnNameTable* const Table = new TQnNameTable;
+// Made at first use and never freed, so that a name let go during the process's own end still
+// finds it.
+TQnInternTable<std::string>& NameTable() {
+  static TQnInternTable<std::string>* const Table = new TQnInternTable<std::string>;
   return *Table;
 }
 
@@ -27,11 +20,6 @@ const std::string& TQnSharedName::Str() const {
 
 void TQnSharedName::Assign(std::string_view AName) {
   if (!FEntry && AName.empty()) return;
-  TQnNameTable& Table = NameTable();
-  std::lock_guard Guard(Table.Section);
-  if (FEntry && --FEntry->second == 0) Table.Holders.erase(Table.Holders.find(FEntry->first));
-  FEntry = nullptr;
-  if (AName.empty()) return;
-  FEntry = &*Table.Holders.try_emplace(std::string(AName), 0).first;
-  ++FEntry->second;
+  std::string Name(AName);
+  FEntry = NameTable().Exchange(FEntry, AName.empty() ? nullptr : &Name);
 }

@@ -1,9 +1,9 @@
 #include "pins/core/QnSharedStreamType.h"
 
+#include "pins/core/internal/QnInternTable.h"
+
 #include <cstring>
 #include <functional>
-#include <mutex>
-#include <unordered_map>
 
 using namespace QnHost;
 
@@ -41,15 +41,13 @@ struct TEntriesEqual {
   }
 };
 
-// Every shared list with its number of holders. Made at first use and never freed, so that a pin
-// freed during the process's own end still finds it.
-struct TQnSharedStreamTypeTable {
-  std::mutex Section;
-  std::unordered_map<std::vector<TQnPinTypeEntry>, int32_t, TEntriesHash, TEntriesEqual> Holders;
-};
+using TQnStreamTypeTable =
+    TQnInternTable<std::vector<TQnPinTypeEntry>, TEntriesHash, TEntriesEqual>;
 
-TQnSharedStreamTypeTable& SharedStreamTypes() {
-  static TQnSharedStreamTypeTable* const Table = new TQnSharedStreamTypeTable;
+// Made at first use and never freed, so that a pin freed during the process's own end still finds
+// it.
+TQnStreamTypeTable& SharedStreamTypes() {
+  static TQnStreamTypeTable* const Table = new TQnStreamTypeTable;
   return *Table;
 }
 
@@ -86,12 +84,6 @@ void TQnSharedStreamType::AddType(const TGUID& ID, TQnSubmit SubmitFunction, con
 
 void TQnSharedStreamType::Share(TEntries AEntries) {
   if (!FShared && AEntries.empty()) return;
-  TQnSharedStreamTypeTable& Table = SharedStreamTypes();
-  std::lock_guard Guard(Table.Section);
-  if (FShared && --FShared->second == 0) Table.Holders.erase(Table.Holders.find(FShared->first));
-  FShared = nullptr;
-  if (AEntries.empty()) return;
   AEntries.shrink_to_fit();
-  FShared = &*Table.Holders.try_emplace(std::move(AEntries), 0).first;
-  ++FShared->second;
+  FShared = SharedStreamTypes().Exchange(FShared, AEntries.empty() ? nullptr : &AEntries);
 }
