@@ -2,18 +2,20 @@
 
 using namespace QnHost;
 
-TIntfRef<IQnDestroyLockSection> TQnDestroyLock::Lock() {
-  if (!BeginUse()) return {};
+TIntfRef<IQnDestroyLockSection> TQnDestroyLockInterface::Lock() {
+  if (!DestroyLockState()->BeginUse()) return {};
   return TIntfRef<IQnDestroyLockSection>(
       New<TQnDestroyLockSection>(static_cast<IQnDestroyLock*>(this)));
 }
 
-TIntfRef<IQnDestroyLockSection> TQnDestroyLock::DestroyLock() {
-  BeginDestroy();
-  return TIntfRef<IQnDestroyLockSection>(New<TQnDestroyLockLockSection>(this));
+TIntfRef<IQnDestroyLockSection> TQnDestroyLockInterface::DestroyLock() {
+  TQnDestroyLockState* State = DestroyLockState();
+  State->BeginDestroy();
+  return TIntfRef<IQnDestroyLockSection>(New<TQnDestroyLockLockSection>(State));
 }
 
-TIntfRef<IQnDestroyLockSection> TQnDestroyLock::DestroyUnlockLock() {
-  int32_t Count = BeginDestroyUnlock();
-  return TIntfRef<IQnDestroyLockSection>(New<TQnDestroyLockUnlockSection>(this, Count));
+TIntfRef<IQnDestroyLockSection> TQnDestroyLockInterface::DestroyUnlockLock() {
+  TQnDestroyLockState* State = DestroyLockState();
+  const int32_t Count = State->BeginDestroyUnlock();
+  return TIntfRef<IQnDestroyLockSection>(New<TQnDestroyLockUnlockSection>(State, Count));
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <thread>
 
-class TQnDestroyLock;
+class TQnDestroyLockState;
 
 // A section on a destroy lock, in force while its last reference lives.
 struct IQnDestroyLockSection : QnHost::IInterface {
@@ -30,22 +30,14 @@ struct IQnDestroyLock : QnHost::IInterface {
   virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() = 0;
   // Lifts every destroy section for as long as the returned section is held.
   virtual QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() = 0;
-  // The lock behind the interface (never null).
-  virtual TQnDestroyLock* Instance() = 0;
+  // The counts and steps behind the interface (never null).
+  virtual TQnDestroyLockState* Instance() = 0;
 };
 
-class TQnDestroyLock : public QnHost::TImplements<QnHost::TInterfacedObject, IQnDestroyLock> {
-  QN_CLASS(TQnDestroyLock)
+// The counts and steps of a destroy lock, with no reference count of its own: a TQnDestroyLock
+// carries them, and so does a pin's lock (TQnPinLock), so that a pin pays for one counted object.
+class TQnDestroyLockState {
 public:
-  // A use section (IQnDestroyLock::Lock).
-  QnHost::TIntfRef<IQnDestroyLockSection> Lock() override;
-  // A destroy section (IQnDestroyLock::DestroyLock).
-  QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() override;
-  // Lifts every destroy section while it lives (IQnDestroyLock::DestroyUnlockLock).
-  QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
-  // The lock itself.
-  TQnDestroyLock* Instance() override { return this; }
-
   // ---- Queries, for tests ----
 
   // The use sections in force, and the destroy sections in force or waiting.
@@ -86,6 +78,36 @@ private:
   std::atomic<int32_t> FLockCounter{0};
   std::atomic<int32_t> FDestroying{0};
 };
+
+// IQnDestroyLock for a counted class that carries a TQnDestroyLockState: the sections and the
+// instance, with the counting left to the class (listed through TImplements). Its Instance answers
+// DestroyLockState, so that the class may implement another interface that has an Instance too.
+class TQnDestroyLockInterface : public IQnDestroyLock {
+public:
+  // A use section, holding a counted reference to the lock.
+  QnHost::TIntfRef<IQnDestroyLockSection> Lock() override;
+  // A destroy section.
+  QnHost::TIntfRef<IQnDestroyLockSection> DestroyLock() override;
+  // Lifts every destroy section while it lives.
+  QnHost::TIntfRef<IQnDestroyLockSection> DestroyUnlockLock() override;
+  // The state the class carries.
+  TQnDestroyLockState* Instance() final { return DestroyLockState(); }
+
+protected:
+  // The state of the class that implements the interface.
+  virtual TQnDestroyLockState* DestroyLockState() = 0;
+};
+
+// A destroy lock of its own, freed with its last counted reference.
+class TQnDestroyLock
+    : public QnHost::TImplements<QnHost::TInterfacedObject, TQnDestroyLockInterface>,
+      public TQnDestroyLockState {
+  QN_CLASS(TQnDestroyLock)
+
+protected:
+  // The destroy lock's counts, which this object carries.
+  TQnDestroyLockState* DestroyLockState() override { return this; }
+};
 QN_DEFINE_CLASS(TQnDestroyLock, QnHost::TInterfacedObject);
 
 // A use section: keeps the lock alive with a counted reference.
@@ -108,11 +130,11 @@ class TQnDestroyLockLockSection
   QN_CLASS(TQnDestroyLockLockSection)
 public:
   // A section on ALock.
-  explicit TQnDestroyLockLockSection(TQnDestroyLock* ALock) : FLock(ALock) {}
+  explicit TQnDestroyLockLockSection(TQnDestroyLockState* ALock) : FLock(ALock) {}
   ~TQnDestroyLockLockSection() override { FLock->EndDestroy(); }
 
 private:
-  TQnDestroyLock* FLock;
+  TQnDestroyLockState* FLock;
 };
 QN_DEFINE_CLASS(TQnDestroyLockLockSection, QnHost::TInterfacedObject);
 
@@ -122,12 +144,12 @@ class TQnDestroyLockUnlockSection
   QN_CLASS(TQnDestroyLockUnlockSection)
 public:
   // Gives ACount destroy sections of ALock back when it goes.
-  TQnDestroyLockUnlockSection(TQnDestroyLock* ALock, int32_t ACount)
+  TQnDestroyLockUnlockSection(TQnDestroyLockState* ALock, int32_t ACount)
       : FLock(ALock), FCount(ACount) {}
   ~TQnDestroyLockUnlockSection() override { FLock->EndDestroyUnlock(FCount); }
 
 private:
-  TQnDestroyLock* FLock;
+  TQnDestroyLockState* FLock;
   int32_t FCount;
 };
 QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, QnHost::TInterfacedObject);
@@ -138,7 +160,7 @@ QN_DEFINE_CLASS(TQnDestroyLockUnlockSection, QnHost::TInterfacedObject);
 class TQnDestroyUseGuard {
 public:
   // Takes a use section of ALock for the guard's scope.
-  explicit TQnDestroyUseGuard(TQnDestroyLock* ALock)
+  explicit TQnDestroyUseGuard(TQnDestroyLockState* ALock)
       : FLock(ALock && ALock->BeginUse() ? ALock : nullptr) {}
   ~TQnDestroyUseGuard() {
     if (FLock) FLock->EndUse();
@@ -150,14 +172,14 @@ public:
   bool Granted() const { return FLock != nullptr; }
 
 private:
-  TQnDestroyLock* FLock;
+  TQnDestroyLockState* FLock;
 };
 
 // A destroy section on the stack; a null lock is allowed and does nothing.
 class TQnDestroyGuard {
 public:
   // Takes a destroy section of ALock for the guard's scope.
-  explicit TQnDestroyGuard(TQnDestroyLock* ALock) : FLock(ALock) {
+  explicit TQnDestroyGuard(TQnDestroyLockState* ALock) : FLock(ALock) {
     if (FLock) FLock->BeginDestroy();
   }
   ~TQnDestroyGuard() {
@@ -167,5 +189,5 @@ public:
   TQnDestroyGuard& operator=(const TQnDestroyGuard&) = delete;
 
 private:
-  TQnDestroyLock* FLock;
+  TQnDestroyLockState* FLock;
 };

@@ -2,8 +2,6 @@
 
 using namespace QnHost;
 
-TQnObject::TQnObject() : FIntLock(New<TQnLock>()) {}
-
 TIntfRef<IQnLockSection> TQnObject::ReadLock() {
   return TIntfRef<IQnLockSection>(
       New<TQnSimpleReadLockSection>(FIntLock.Get(), SectionSlaveLock()));

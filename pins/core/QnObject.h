@@ -17,7 +17,7 @@ class TQnObject : public QnHost::TPersistent {
   QN_CLASS(TQnObject)
 public:
   // Makes the object's own lock.
-  TQnObject();
+  TQnObject() : TQnObject(QnHost::New<TQnLock>()) {}
 
   // ---- Locking ----
 
@@ -46,6 +46,10 @@ public:
   TQnCriticalSection& IntLockSection() { return FIntLockSection.Get(); }
 
 protected:
+  // An object whose lock is ALock, a lock of a class that carries more (a pin's lock also
+  // carries its destroy lock).
+  explicit TQnObject(TQnLock* ALock) : FIntLock(ALock) {}
+
   // The object's own lock.
   QnHost::TIntfRef<IQnLock> FIntLock;
   TQnOnDemand<TQnCriticalSection> FIntLockSection;
@@ -56,6 +60,10 @@ QN_DEFINE_CLASS(TQnObject, QnHost::TPersistent);
 class TQnPinObject : public TQnObject {
   QN_CLASS(TQnPinObject)
 public:
+  // A pin object with a lock of its own, or with ALock (see TQnObject).
+  TQnPinObject() = default;
+  explicit TQnPinObject(TQnLock* ALock) : TQnObject(ALock) {}
+
   // ---- Framework internals: called by the framework on every pin object ----
 
   // APin is being destroyed: drop every reference to it.

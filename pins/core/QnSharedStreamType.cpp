@@ -9,12 +9,6 @@ using namespace QnHost;
 
 namespace {
 
-// Stands for the holding pin in a shared submit function; only its address is used.
-const char HolderMark = 0;
-void* HolderData() {
-  return const_cast<char*>(&HolderMark);
-}
-
 struct TEntriesHash {
   std::size_t operator()(const std::vector<TQnPinTypeEntry>& Entries) const {
     std::size_t Hash = Entries.size();
@@ -53,22 +47,7 @@ TQnStreamTypeTable& SharedStreamTypes() {
 
 } // namespace
 
-const TQnPinTypeEntry& TQnSharedStreamType::At(int Index) const {
-  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  return FShared->first[static_cast<std::size_t>(Index)];
-}
-
-TQnSubmit TQnSharedStreamType::GetSubmitFunc(int Index, const void* AHolder) const {
-  const TQnSubmit Submit = At(Index).SubmitFunction;
-  if (Submit.Data() != HolderData()) return Submit;
-  return TQnSubmit(const_cast<void*>(AHolder), Submit.Code());
-}
-
-int TQnSharedStreamType::IndexOfType(const TGUID& ID) const {
-  for (int I = 0; I < Count(); ++I)
-    if (FShared->first[static_cast<std::size_t>(I)].ID == ID) return I;
-  return -1;
-}
+const char TQnSharedStreamType::HolderMark = 0;
 
 void TQnSharedStreamType::AddType(const TGUID& ID, TQnSubmit SubmitFunction, const void* AHolder) {
   if (SubmitFunction.Data() == AHolder)

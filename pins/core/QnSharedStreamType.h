@@ -24,16 +24,33 @@ public:
   const QnHost::TGUID& GetID(int Index) const { return At(Index).ID; }
   // The submit function of the data type at Index, bound to AHolder where it was bound to the
   // holder when added; EListError out of bounds.
-  TQnSubmit GetSubmitFunc(int Index, const void* AHolder) const;
+  TQnSubmit GetSubmitFunc(int Index, const void* AHolder) const {
+    const TQnSubmit Submit = At(Index).SubmitFunction;
+    if (Submit.Data() != HolderData()) return Submit;
+    return TQnSubmit(const_cast<void*>(AHolder), Submit.Code());
+  }
   // The index of the first entry with this ID, or -1.
-  int IndexOfType(const QnHost::TGUID& ID) const;
+  int IndexOfType(const QnHost::TGUID& ID) const {
+    if (!FShared) return -1;
+    const TEntries& Entries = FShared->first;
+    for (std::size_t I = 0; I < Entries.size(); ++I)
+      if (Entries[I].ID == ID) return static_cast<int>(I);
+    return -1;
+  }
   // Adds a data type at the end; an ID already present keeps its place and takes the new submit
   // function. AHolder is the pin that holds the list.
   void AddType(const QnHost::TGUID& ID, TQnSubmit SubmitFunction, const void* AHolder);
 
 private:
   using TEntries = std::vector<TQnPinTypeEntry>;
-  const TQnPinTypeEntry& At(int Index) const;
+  // Read on every state-link fan-out, so inline; out of bounds raises EListError.
+  const TQnPinTypeEntry& At(int Index) const {
+    if (Index < 0 || Index >= Count()) QnHost::RaiseListIndexError(Index);
+    return FShared->first[static_cast<std::size_t>(Index)];
+  }
+  // Stands for the holding pin in a shared submit function; only its address is used.
+  static void* HolderData() { return const_cast<char*>(&HolderMark); }
+  static const char HolderMark;
   // Takes the shared list equal to AEntries (none when empty) and lets the old one go; a list
   // goes from the process with its last holder.
   void Share(TEntries AEntries);

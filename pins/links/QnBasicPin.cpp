@@ -27,7 +27,7 @@ bool IsFormatConverterPin(TQnBasicPin* APin) {
   return APin && ObjectAs<TQnFormatConverter>(APin->GetOwner());
 }
 
-TQnBasicPin::TQnBasicPin() : FDestroyLock(New<TQnDestroyLock>()) {}
+TQnBasicPin::TQnBasicPin() : TImplements(New<TQnPinLock>()) {}
 
 void TQnBasicPin::AfterConstruction() {
   // The pin enters the registry only once it is whole, so that a registry walk on another
@@ -142,8 +142,8 @@ bool TQnBasicPin::GetIsRealPin() const {
 void TQnBasicPin::AdjustLoadedName(std::string& Name) {
   const std::string& LoadFormName = FLoadFormName.Str();
   if (LoadFormName.empty()) return;
-  if (Name.size() <= LoadFormName.size() || Name.compare(0, LoadFormName.size(), LoadFormName) != 0 ||
-      Name[LoadFormName.size()] != '.')
+  if (Name.size() <= LoadFormName.size() ||
+      Name.compare(0, LoadFormName.size(), LoadFormName) != 0 || Name[LoadFormName.size()] != '.')
     return;
   if (TComponent* Root = RootComponent(GetOwner()))
     Name.replace(0, LoadFormName.size(), Root->Name());

@@ -7,8 +7,8 @@
 #include "pins/core/QnAtomicPointer.h"
 #include "pins/core/QnCompactVector.h"
 #include "pins/core/QnDataTypes.h"
-#include "pins/core/QnDestroyLock.h"
 #include "pins/core/QnObject.h"
+#include "pins/core/QnPinLock.h"
 #include "pins/core/QnSharedName.h"
 #include "pins/links/QnIndexedPin.h"
 
@@ -249,8 +249,10 @@ public:
   virtual void SetOwnedByList(bool) {}
   // For a placeholder: hands its links over to APin and frees itself.
   virtual void PopulatePinAndDestroy(TQnBasicPin*) {}
-  // The destroy lock that keeps the pin alive while it delivers.
-  TQnDestroyLock* PinDestroyLock() const { return FDestroyLock->Instance(); }
+  // The destroy lock that keeps the pin alive while it delivers; it lives in the pin's lock.
+  TQnDestroyLockState* PinDestroyLock() const { return PinLock(); }
+  // The same as a counted interface, which keeps it (and the pin's lock) alive.
+  IQnDestroyLock* PinDestroyLockIntf() const { return PinLock(); }
   // Names this pin's fan-outs over its state link in delivery frames, apart from its other
   // deliveries: a link that lets the pin go waits for them.
   const void* StateSenderKey() const { return &FDispatcher; }
@@ -261,12 +263,14 @@ protected:
   QnHost::TObject* FCustomData = nullptr;
   // The root form name the links were stored under; guarded by Lock().
   TQnSharedName FLoadFormName;
-  QnHost::TIntfRef<IQnDestroyLock> FDestroyLock;
   // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other
   // threads, and cleared by the link when it lets the pin go.
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
+  // A pin's lock is always made by its constructor as a TQnPinLock.
+  TQnPinLock* PinLock() const { return static_cast<TQnPinLock*>(Lock()); }
+
   // Walks and look-ups holding the pin right now: registry walks change it under the registry
   // section, dependency walks under the section of a pin that names this one (QnKeepPin).
   std::atomic<int32_t> FRegistryVisits{0};

@@ -11,11 +11,12 @@ struct TQnIndexedPin {
   int32_t Slot = -1;
   // Place among the pins whose names wait to be indexed; -1 when none waits.
   int32_t Pending = -1;
-  // Counts the times the pin's names were marked as changed, so that names computed before the
-  // latest change are not indexed as current.
-  uint32_t NameStamp = 0;
+  // Counts the times the pin's names were marked as changed (modulo 2^31), so that names computed
+  // before the latest change are not indexed as current; beside it, in the same word, whether
+  // the keys below are valid.
+  uint32_t NameStamp : 31 = 0;
+  uint32_t Indexed : 1 = 0;
   // Hashes of the ident name and the display name without the root form, valid when Indexed.
   uint32_t IdentKey = 0;
   uint32_t DisplayKey = 0;
-  bool Indexed = false;
 };

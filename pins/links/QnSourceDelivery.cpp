@@ -187,7 +187,7 @@ void TQnSourcePin::RebuildTable() {
   // Another delivery may have rebuilt it meanwhile.
   if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Version() == Version)
     return;
-  FTable.Publish(new TQnFanOutTable(this, FSinkPins, FDestroyLock.Get(), &FUnlinks, Version));
+  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinDestroyLockIntf(), &FUnlinks, Version));
 }
 
 TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {
@@ -215,7 +215,7 @@ void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {
   Frame.EnterCall(Sink);
   const TGUID DataTypeID = NegotiateDataType(Sink, true, false).DataTypeID;
   // Kept for the call: a call that frees this pin's component must not end in freed memory.
-  const TIntfRef<IQnDestroyLock> Life(FDestroyLock);
+  const TIntfRef<IQnDestroyLock> Life(PinDestroyLockIntf());
   auto Finish = [&] {
     if (Life->Instance()->Gone()) return;
     auto Write = WriteSection();

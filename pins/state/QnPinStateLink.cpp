@@ -55,7 +55,7 @@ TQnNotifyResult TQnPin::NotifyState(IQnNotifyOperation* Operation, TQnNotifyStat
   TQnStateDispatcher* Link = FDispatcher;
   if (!Link) return 0;
   // Kept for the calls: a call that frees this pin's component must not end in freed memory.
-  const TIntfRef<IQnDestroyLock> Life(FDestroyLock);
+  const TIntfRef<IQnDestroyLock> Life(PinDestroyLockIntf());
   for (int I = 0;; ++I) {
     TQnBasicPin* Receiver;
     {

@@ -23,7 +23,7 @@ void WaitFor(const std::atomic<int>& Stage, int Value) {
 
 TEST(DestroyLock, UseSectionCountsAndIsRefusedWhileDestroying) {
   TIntfRef<IQnDestroyLock> Lock = NewDestroyLock();
-  TQnDestroyLock* L = Lock->Instance();
+  TQnDestroyLockState* L = Lock->Instance();
   {
     auto Use = Lock->Lock();
     EXPECT_TRUE(Use);
@@ -46,7 +46,7 @@ TEST(DestroyLock, UseSectionCountsAndIsRefusedWhileDestroying) {
 
 TEST(DestroyLock, UseSectionKeepsTheLockAlive) {
   TIntfRef<IQnDestroyLock> Lock = NewDestroyLock();
-  TQnDestroyLock* L = Lock->Instance();
+  TQnDestroyLockState* L = Lock->Instance();
   auto Use = Lock->Lock();
   Lock.Reset(); // the object that owned the lock is gone
   EXPECT_EQ(L->LockCounter(), 1);
@@ -57,7 +57,7 @@ TEST(DestroyLock, DestroyWaitsForUseSectionsOnOtherThreadsAndRefusesNewOnes) {
   for (bool UseGuard : {false, true}) {
     SCOPED_TRACE(UseGuard ? "guard" : "section");
     TIntfRef<IQnDestroyLock> Lock = NewDestroyLock();
-    TQnDestroyLock* L = Lock->Instance();
+    TQnDestroyLockState* L = Lock->Instance();
     std::atomic<int> Stage{0};
     std::atomic<int> Released{0};
     std::atomic<bool> Destroyed{false};
@@ -103,7 +103,7 @@ TEST(DestroyLock, DestroyWaitsForUseSectionsOnOtherThreadsAndRefusesNewOnes) {
 
 TEST(DestroyLock, DestroySectionsNestAndUnlockSectionLiftsThem) {
   TIntfRef<IQnDestroyLock> Lock = NewDestroyLock();
-  TQnDestroyLock* L = Lock->Instance();
+  TQnDestroyLockState* L = Lock->Instance();
   auto D1 = Lock->DestroyLock();
   {
     TQnDestroyGuard D2(L);

@@ -37,6 +37,27 @@ TEST(PinLifetime, DestroyingASinkLeavesNothingOfItInItsSource) {
   Free(Second);
 }
 
+// A pin's lock and its destroy lock are one counted object: a reference to either, held past the
+// pin, keeps both, and the destroy lock then says the pin is gone.
+TEST(PinLifetime, APinsLockAndDestroyLockOutliveThePinWhileEitherIsHeld) {
+  for (const bool HoldDestroyLock : {true, false}) {
+    SCOPED_TRACE(HoldDestroyLock ? "destroy lock held" : "lock held");
+    TIntSink* Sink = New<TIntSink>(nullptr);
+    TIntfRef<IQnDestroyLock> DestroyLock(HoldDestroyLock ? Sink->PinDestroyLockIntf() : nullptr);
+    TIntfRef<IQnLock> Lock(HoldDestroyLock ? nullptr : Sink->Lock());
+    TQnDestroyLockState* State = Sink->PinDestroyLock();
+    EXPECT_FALSE(State->Gone());
+    Free(Sink);
+    EXPECT_TRUE(State->Gone());
+    EXPECT_EQ(State->LockCounter(), 0);
+    if (Lock) {
+      EXPECT_TRUE(Lock->WriteLock()) << "the lock still works";
+    } else {
+      EXPECT_EQ(DestroyLock->Instance(), State);
+    }
+  }
+}
+
 // A freed pin tells the pins it was ever linked with, not only those linked now: an after-pin
 // that was unlinked first is still dropped from its source's records.
 TEST(PinLifetime, AnAfterPinUnlinkedBeforeItIsFreedIsDroppedFromTheSource) {

@@ -82,7 +82,7 @@ private:
   std::vector<TQnFanOutEntry> FEntries;
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
-  TQnDestroyLock* FSender;
+  TQnDestroyLockState* FSender;
   const std::atomic<uint32_t>* FUnlinks;
   const uint32_t FUnlinksAtBuild;
   const uint32_t FVersion;
