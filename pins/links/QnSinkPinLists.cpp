@@ -4,38 +4,115 @@
 #include "pins/links/QnSourcePin.h"
 #include "pins/links/internal/QnPinReferences.h"
 
-#include <algorithm>
+#include "host/system/FlatIndex.h"
 
-PQnPinEntry TQnSinkPinEntryList::Add() {
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+// Lists of up to this many records are searched, longer ones indexed.
+constexpr int IndexedFrom = 8;
+// Holes are closed at the latest once they outnumber the records (and this many), so that a
+// list that only loses records does not keep its slots for long.
+constexpr int MaxHoles = 32;
+
+uint32_t KeyOf(const TQnBasicPin* APin) {
+  const auto Bits = reinterpret_cast<std::uintptr_t>(APin);
+  return static_cast<uint32_t>(Bits ^ (Bits >> 32));
+}
+} // namespace
+
+struct TQnSinkPinEntryList::TIndexes {
+  QnHost::TFlatIndex<TQnPinEntry> BySink;
+  QnHost::TFlatIndex<TQnPinEntry> ByAfterPin;
+};
+
+TQnSinkPinEntryList::TQnSinkPinEntryList() = default;
+
+TQnSinkPinEntryList::~TQnSinkPinEntryList() {
+  Clear();
+}
+
+PQnPinEntry TQnSinkPinEntryList::operator[](int Index) const {
+  Compact();
+  return FItems[Index];
+}
+
+PQnPinEntry TQnSinkPinEntryList::Add(TQnBasicPin* ARealPin, TQnBasicPin* ANotifyAfterPin) {
   PQnPinEntry Item = new TQnPinEntry;
-  FItems.Add(Item);
+  Item->RealPin = ARealPin;
+  Item->NotifyAfterPin = ANotifyAfterPin;
+  Item->FSlot = FItems.Add(Item);
+  ++FCount;
+  if (FIndexes) {
+    Index(Item);
+  } else if (FCount > IndexedFrom) {
+    FIndexes = std::make_unique<TIndexes>();
+    for (PQnPinEntry Listed : FItems)
+      if (Listed) Index(Listed);
+  }
   return Item;
 }
 
+void TQnSinkPinEntryList::Index(PQnPinEntry Item) {
+  FIndexes->BySink.Add(KeyOf(Item->RealPin), Item);
+  if (Item->NotifyAfterPin) FIndexes->ByAfterPin.Add(KeyOf(Item->NotifyAfterPin), Item);
+}
+
+void TQnSinkPinEntryList::Unindex(PQnPinEntry Item) {
+  if (!FIndexes) return;
+  FIndexes->BySink.Remove(KeyOf(Item->RealPin), Item);
+  if (Item->NotifyAfterPin) FIndexes->ByAfterPin.Remove(KeyOf(Item->NotifyAfterPin), Item);
+}
+
 void TQnSinkPinEntryList::Remove(PQnPinEntry Item) {
-  if (!Item) return;
-  const int At = FindFromBothEnds([Item](PQnPinEntry Entry) { return Entry == Item; });
-  if (At >= 0) Delete(At);
+  if (!Item || Item->FSlot < 0) return;
+  Unindex(Item);
+  // The last slot goes at once; any other leaves a hole.
+  if (Item->FSlot == FItems.Count() - 1) {
+    FItems.Extract(Item->FSlot);
+  } else {
+    FItems[Item->FSlot] = nullptr;
+    ++FHoles;
+  }
+  Item->FSlot = -1;
+  --FCount;
+  Item->Unlinked.store(true, std::memory_order_relaxed);
+  Item->Release();
+  if (FHoles > MaxHoles && FHoles > FCount) Compact();
 }
 
 void TQnSinkPinEntryList::Delete(int Index) {
-  PQnPinEntry Item = FItems.Extract(Index);
-  Item->Unlinked.store(true, std::memory_order_relaxed);
-  Item->Release();
+  Remove((*this)[Index]);
 }
 
 void TQnSinkPinEntryList::Clear() {
-  while (FItems.Count() > 0)
-    Delete(FItems.Count() - 1);
+  for (PQnPinEntry Item : FItems)
+    if (Item) {
+      Item->FSlot = -1;
+      Item->Unlinked.store(true, std::memory_order_relaxed);
+      Item->Release();
+    }
+  FItems.Clear();
+  FCount = 0;
+  FHoles = 0;
+  FIndexes.reset();
+}
+
+void TQnSinkPinEntryList::Compact() const {
+  if (FHoles == 0) return;
+  QnHost::TList<PQnPinEntry> Listed;
+  for (PQnPinEntry Item : FItems)
+    if (Item) Item->FSlot = Listed.Add(Item);
+  FItems = std::move(Listed);
+  FHoles = 0;
 }
 
 void TQnSinkPinEntryList::CopyFromList(const TQnSinkPinEntryList& AList) {
   for (int I = 0; I < AList.Count(); ++I) {
     const TQnPinEntry& From = *AList[I];
-    PQnPinEntry Copy = Add();
+    PQnPinEntry Copy = Add(From.RealPin, From.NotifyAfterPin);
     Copy->ConnectionPin = From.ConnectionPin;
-    Copy->RealPin = From.RealPin;
-    Copy->NotifyAfterPin = From.NotifyAfterPin;
     Copy->ConnectedID = From.ConnectedID;
     Copy->SubmitFunction = From.SubmitFunction;
     Copy->ModificationLevel.store(From.ModificationLevel.load(std::memory_order_relaxed),
@@ -44,12 +121,51 @@ void TQnSinkPinEntryList::CopyFromList(const TQnSinkPinEntryList& AList) {
 }
 
 PQnPinEntry TQnSinkPinEntryList::GetItemByPin(const TQnBasicPin* APin) const {
-  const int Index = IndexOfPin(APin);
-  return Index >= 0 ? FItems[Index] : nullptr;
+  if (!FIndexes) {
+    const int Slot = FindFromBothEnds([APin](PQnPinEntry Entry) { return Entry->RealPin == APin; });
+    return Slot >= 0 ? FItems[Slot] : nullptr;
+  }
+  // Of several records of one sink (a placeholder may hold them), the first.
+  PQnPinEntry First = nullptr;
+  FIndexes->BySink.FindIf(KeyOf(APin), [&](PQnPinEntry Entry) {
+    if (Entry->RealPin == APin && (!First || Entry->FSlot < First->FSlot)) First = Entry;
+    return false;
+  });
+  return First;
 }
 
 int TQnSinkPinEntryList::IndexOfPin(const TQnBasicPin* APin) const {
-  return FindFromBothEnds([APin](PQnPinEntry Entry) { return Entry->RealPin == APin; });
+  PQnPinEntry Item = GetItemByPin(APin);
+  if (!Item) return -1;
+  Compact();
+  return Item->FSlot;
+}
+
+void TQnSinkPinEntryList::SetRealPin(PQnPinEntry Item, TQnBasicPin* APin) {
+  Unindex(Item);
+  Item->RealPin = APin;
+  if (FIndexes) Index(Item);
+}
+
+void TQnSinkPinEntryList::SetNotifyAfterPin(PQnPinEntry Item, TQnBasicPin* APin) {
+  Unindex(Item);
+  Item->NotifyAfterPin = APin;
+  if (FIndexes) Index(Item);
+}
+
+std::vector<PQnPinEntry> TQnSinkPinEntryList::RecordsAfter(const TQnBasicPin* APin) const {
+  std::vector<PQnPinEntry> Found;
+  if (!APin) return Found;
+  const auto Take = [&](PQnPinEntry Entry) {
+    if (Entry->NotifyAfterPin == APin) Found.push_back(Entry);
+    return false;
+  };
+  if (FIndexes)
+    FIndexes->ByAfterPin.FindIf(KeyOf(APin), Take);
+  else
+    for (PQnPinEntry Item : FItems)
+      if (Item) Take(Item);
+  return Found;
 }
 
 template <class TMatches> int TQnSinkPinEntryList::FindFromBothEnds(TMatches&& Matches) const {
@@ -57,13 +173,21 @@ template <class TMatches> int TQnSinkPinEntryList::FindFromBothEnds(TMatches&& M
   // asked for most are the newest (a link just made) and the oldest (pins freed in the order
   // they were made): both are found in a few steps.
   for (int Front = 0, Back = FItems.Count() - 1; Front <= Back; ++Front, --Back) {
-    if (Matches(FItems[Front])) return Front;
-    if (Matches(FItems[Back])) return Back;
+    if (FItems[Front] && Matches(FItems[Front])) return Front;
+    if (FItems[Back] && Matches(FItems[Back])) return Back;
   }
   return -1;
 }
 
+void TQnSinkPinEntryList::Move(int From, int To) {
+  Compact();
+  FItems.Move(From, To);
+  for (int I = std::min(From, To); I <= std::max(From, To); ++I)
+    FItems[I]->FSlot = I;
+}
+
 bool TQnSinkPinEntryList::SortByModificationLevel() {
+  Compact();
   // Insertion sort: stable, no allocation, and linear on the nearly sorted lists that one
   // delivery leaves behind.
   auto Level = [this](int I) {
@@ -73,6 +197,8 @@ bool TQnSinkPinEntryList::SortByModificationLevel() {
   for (int I = 1; I < FItems.Count(); ++I)
     for (int J = I; J > 0 && Level(J - 1) > Level(J); --J) {
       FItems.Exchange(J - 1, J);
+      FItems[J - 1]->FSlot = J - 1;
+      FItems[J]->FSlot = J;
       Moved = true;
     }
   return Moved;

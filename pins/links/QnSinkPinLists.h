@@ -11,6 +11,8 @@
 #include "host/system/Lists.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 class TQnBasicPin;
 class TQnSinkPin;
@@ -19,11 +21,15 @@ class TQnSourcePin;
 // One connection record of a source pin. The delivery tables of the source share it, so it is
 // counted: the source's list holds one reference and every table that serves it one more.
 struct TQnPinEntry {
+  friend class TQnSinkPinEntryList;
+
   // The pin that receives the deliveries: the sink, or the input pin of a converter before it.
   TQnBasicPin* ConnectionPin = nullptr;
-  // The sink pin the link was made with.
+  // The sink pin the link was made with; changed only through the list (SetRealPin), which
+  // finds records by it.
   TQnBasicPin* RealPin = nullptr;
-  // Another sink of the same source to be served before this one, or null.
+  // Another sink of the same source to be served before this one, or null; changed only through
+  // the list (SetNotifyAfterPin), which finds records by it.
   TQnBasicPin* NotifyAfterPin = nullptr;
   QnHost::TGUID ConnectedID;
   TQnSubmit SubmitFunction;
@@ -42,27 +48,34 @@ struct TQnPinEntry {
 
 private:
   std::atomic<int32_t> FRefs{1};
+  // Where the record lies in its list's slots; -1 once out of the list.
+  int32_t FSlot = -1;
 };
 // A connection record passed by address.
 using PQnPinEntry = TQnPinEntry*;
 
 // The records of one source pin (or placeholder), in delivery order; holds a reference to each.
+// A record is found by its sink, and the records naming a pin as their after-pin are found, in
+// O(1) on average, so that freeing one of many sinks costs no walk over the others: a list of
+// more than a few records keeps a hash index of both. A removed record leaves a hole that the
+// next access by position closes, so that removing many records costs no shifting per removal.
 // No lock of its own: it lives inside a pin and is used under that pin's sections.
 class TQnSinkPinEntryList : public QnHost::TObject {
   QN_CLASS(TQnSinkPinEntryList)
 public:
-  TQnSinkPinEntryList() = default;
-  ~TQnSinkPinEntryList() override { Clear(); }
+  TQnSinkPinEntryList();
+  ~TQnSinkPinEntryList() override;
   TQnSinkPinEntryList(const TQnSinkPinEntryList&) = delete;
   TQnSinkPinEntryList& operator=(const TQnSinkPinEntryList&) = delete;
 
   // The number of records, and the record at Index (EListError out of bounds).
-  int Count() const { return FItems.Count(); }
-  PQnPinEntry operator[](int Index) const { return FItems[Index]; }
+  int Count() const { return FCount; }
+  PQnPinEntry operator[](int Index) const;
 
-  // A new empty record at the end; the caller fills its fields.
-  PQnPinEntry Add();
-  // Takes a record out of this list and marks it unlinked; null does nothing.
+  // A new record at the end for the sink ARealPin served after ANotifyAfterPin; the caller fills
+  // the other fields.
+  PQnPinEntry Add(TQnBasicPin* ARealPin, TQnBasicPin* ANotifyAfterPin = nullptr);
+  // Takes a record of this list out and marks it unlinked; null does nothing.
   void Remove(PQnPinEntry Item);
   // Remove for the record at Index.
   void Delete(int Index);
@@ -74,18 +87,33 @@ public:
   PQnPinEntry GetItemByPin(const TQnBasicPin* APin) const;
   // The index of that record, or -1.
   int IndexOfPin(const TQnBasicPin* APin) const;
+  // Gives a record of this list another sink, or another after-pin.
+  void SetRealPin(PQnPinEntry Item, TQnBasicPin* APin);
+  void SetNotifyAfterPin(PQnPinEntry Item, TQnBasicPin* APin);
+  // Every record whose NotifyAfterPin is APin (none for null), in no particular order.
+  std::vector<PQnPinEntry> RecordsAfter(const TQnBasicPin* APin) const;
 
   // Moves the record at From to To; the records in between move one place.
-  void Move(int From, int To) { FItems.Move(From, To); }
+  void Move(int From, int To);
   // Orders the records by ascending ModificationLevel; records of equal level keep their order.
   // Answers whether any record moved.
   bool SortByModificationLevel();
 
 private:
+  struct TIndexes;
   // The index of the first record Matches takes, looking from both ends at once; -1 when none.
   template <class TMatches> int FindFromBothEnds(TMatches&& Matches) const;
+  // Closes the holes, so that slots are positions again.
+  void Compact() const;
+  void Index(PQnPinEntry Item);
+  void Unindex(PQnPinEntry Item);
 
-  QnHost::TList<PQnPinEntry> FItems;
+  // The records in order; removed ones leave null holes until the next Compact.
+  mutable QnHost::TList<PQnPinEntry> FItems;
+  int FCount = 0;
+  mutable int FHoles = 0;
+  // Made once the list holds more than a few records.
+  std::unique_ptr<TIndexes> FIndexes;
 };
 QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);
 

@@ -38,15 +38,15 @@ void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
       while (Inputs->DataTypeSources.Contains(Sink))
         Inputs->DataTypeSources.Remove(Sink);
     }
-    for (int I = 0; I < FSinkPins.Count(); ++I)
-      if (FSinkPins[I]->NotifyAfterPin == APin) FSinkPins[I]->NotifyAfterPin = nullptr;
+    for (PQnPinEntry Record : FSinkPins.RecordsAfter(APin))
+      FSinkPins.SetNotifyAfterPin(Record, nullptr);
   }
   // Without the write section: unlinking waits for the deliveries this pin is making, which
   // take its sections between their calls.
   for (;;) {
     {
       auto Section = ReadSection();
-      if (FSinkPins.IndexOfPin(APin) < 0) return;
+      if (!FSinkPins.GetItemByPin(APin)) return;
     }
     UnlinkPin(APin, false);
   }
@@ -54,8 +54,8 @@ void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
 
 void TQnSourcePin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   auto Section = WriteSection();
-  for (int I = 0; I < FSinkPins.Count(); ++I)
-    if (FSinkPins[I]->NotifyAfterPin == OldPin) FSinkPins[I]->NotifyAfterPin = NewPin;
+  for (PQnPinEntry Record : FSinkPins.RecordsAfter(OldPin))
+    FSinkPins.SetNotifyAfterPin(Record, NewPin);
   // A sink that took over a placeholder's link takes its place among the sinks too.
   const int Old = FSinkPins.IndexOfPin(OldPin);
   const int New = FSinkPins.IndexOfPin(NewPin);
@@ -73,7 +73,8 @@ void TQnSourcePin::SetAfterPinByName(TQnBasicPin* APin, const std::string& After
     if (Candidate->GetFullName(false) != AfterPinName &&
         Candidate->GetFullName(true) != AfterPinName)
       continue;
-    if (PQnPinEntry Record = FSinkPins.GetItemByPin(APin)) Record->NotifyAfterPin = Candidate;
+    if (PQnPinEntry Record = FSinkPins.GetItemByPin(APin))
+      FSinkPins.SetNotifyAfterPin(Record, Candidate);
     FOrderDirty.store(true, std::memory_order_relaxed);
     return;
   }
@@ -90,7 +91,7 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
   TQnBasicPin* Receiver;
   {
     auto Section = WriteSection();
-    if (FInDisconnect || FSinkPins.IndexOfPin(Sink) < 0) return;
+    if (FInDisconnect || !FSinkPins.GetItemByPin(Sink)) return;
     if (KeepAsUnloaded && !IsRootDestroying()) {
       // The sink's form goes while it is designed: a placeholder remembers the link until the
       // sink is loaded again.
@@ -164,9 +165,7 @@ void TQnSourcePin::FreeConverterWhenIdle(TQnFormatConverter* Converter) {
 void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   auto Section = WriteSection();
   const bool WasQuiet = TQnDataTypeRenegotiation::RecordsQuiet(this);
-  PQnPinEntry Record = FSinkPins.Add();
-  Record->RealPin = Sink;
-  Record->NotifyAfterPin = NotifyAfterPin;
+  PQnPinEntry Record = FSinkPins.Add(Sink, NotifyAfterPin);
   QnNoteReference(this, Sink);
   QnNoteReference(this, NotifyAfterPin);
   const TQnNegotiation Found = NegotiateDataType(Sink, true, true);
@@ -259,7 +258,7 @@ bool TQnSourcePin::IsConnected() {
 
 bool TQnSourcePin::IsConnectedTo(TQnBasicPin* OtherPin) {
   auto Section = ReadSection();
-  return FSinkPins.IndexOfPin(OtherPin) >= 0 || TQnStreamPin::IsConnectedTo(OtherPin);
+  return FSinkPins.GetItemByPin(OtherPin) || TQnStreamPin::IsConnectedTo(OtherPin);
 }
 
 bool TQnSourcePin::IsConnectedByConverterTo(TQnBasicPin* OtherPin) {

@@ -48,44 +48,38 @@ void TQnUnloadedPin::BeforeDestruction() {
 
 void TQnUnloadedPin::PinDestroying(TQnBasicPin* APin) {
   auto Section = WriteSection();
-  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
-    if (FConnectedPins[I]->RealPin == APin) FConnectedPins.Delete(I);
+  while (PQnPinEntry Record = FConnectedPins.GetItemByPin(APin))
+    FConnectedPins.Remove(Record);
   // A recorded after-pin that goes is dropped too, so that no link is handed over with it.
-  for (int I = 0; I < FConnectedPins.Count(); ++I)
-    if (FConnectedPins[I]->NotifyAfterPin == APin) FConnectedPins[I]->NotifyAfterPin = nullptr;
+  for (PQnPinEntry Record : FConnectedPins.RecordsAfter(APin))
+    FConnectedPins.SetNotifyAfterPin(Record, nullptr);
 }
 
 void TQnUnloadedPin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   auto Section = WriteSection();
-  for (int I = 0; I < FConnectedPins.Count(); ++I) {
-    PQnPinEntry Record = FConnectedPins[I];
-    if (Record->NotifyAfterPin == OldPin) Record->NotifyAfterPin = NewPin;
-  }
+  for (PQnPinEntry Record : FConnectedPins.RecordsAfter(OldPin))
+    FConnectedPins.SetNotifyAfterPin(Record, NewPin);
   // A link to NewPin recorded already stays the only one, so that no link is recorded twice.
   const bool Recorded = FConnectedPins.GetItemByPin(NewPin) != nullptr;
-  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
-    if (FConnectedPins[I]->RealPin == OldPin) {
-      if (Recorded)
-        FConnectedPins.Delete(I);
-      else
-        FConnectedPins[I]->RealPin = NewPin;
-    }
+  while (PQnPinEntry Record = FConnectedPins.GetItemByPin(OldPin))
+    if (Recorded)
+      FConnectedPins.Remove(Record);
+    else
+      FConnectedPins.SetRealPin(Record, NewPin);
 }
 
 void TQnUnloadedPin::UnlinkPin(TQnBasicPin* APin, bool) {
   auto Section = WriteSection();
-  for (int I = FConnectedPins.Count() - 1; I >= 0; --I)
-    if (FConnectedPins[I]->RealPin == APin) FConnectedPins.Delete(I);
+  while (PQnPinEntry Record = FConnectedPins.GetItemByPin(APin))
+    FConnectedPins.Remove(Record);
 }
 
 void TQnUnloadedPin::LinkPin(TQnBasicPin* APin, TQnBasicPin* NotifyAfterPin) {
   if (!APin) return;
   auto Section = WriteSection();
   if (FConnectedPins.GetItemByPin(APin)) return;
-  PQnPinEntry Record = FConnectedPins.Add();
-  Record->RealPin = APin;
+  PQnPinEntry Record = FConnectedPins.Add(APin, NotifyAfterPin);
   Record->ConnectionPin = APin;
-  Record->NotifyAfterPin = NotifyAfterPin;
   QnNoteReference(this, APin);
   QnNoteReference(this, NotifyAfterPin);
 }

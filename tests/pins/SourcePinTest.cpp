@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <future>
+#include <map>
 #include <thread>
 
 using namespace QnHost;
@@ -95,6 +98,57 @@ TEST_F(SourcePin, ASinkLinkedAfterAnotherStaysBehindIt) {
   // A drifted to the end, and B, linked after A, moved behind it.
   EXPECT_EQ(SinkOrder(), (std::vector<TQnBasicPin*>{C, A, B}));
   EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{C, A, B}));
+}
+
+// Freeing sinks leaves the others in their order, forgets the after-pins that named the freed
+// ones, and keeps deliveries right meanwhile: for a few sinks and for many, which the source
+// finds through an index, freed oldest first, newest first and from the middle out.
+TEST(SourcePinFreeingSinks, TheOthersKeepTheirOrderAndForgetFreedAfterPins) {
+  enum TOrder { OldestFirst, NewestFirst, MiddleOut };
+  for (int Count : {4, 40})
+    for (TOrder Order : {OldestFirst, NewestFirst, MiddleOut}) {
+      SCOPED_TRACE(testing::Message() << Count << " sinks, order " << Order);
+      auto* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+      std::vector<TTestSink*> Served;
+      std::vector<TIntSink*> Live;
+      std::map<TQnBasicPin*, TQnBasicPin*> AfterOf;
+      for (int I = 0; I < Count; ++I) {
+        auto* Sink = New<TIntSink>(nullptr);
+        Sink->ServedOrder = &Served;
+        // Every third sink is served after the one before it.
+        TIntSink* After = I % 3 == 2 ? Live.back() : nullptr;
+        ASSERT_TRUE(Sink->ConnectAfter(Source, After));
+        AfterOf[Sink] = After;
+        Live.push_back(Sink);
+      }
+      std::vector<TIntSink*> ToFree = Live;
+      if (Order == NewestFirst) std::reverse(ToFree.begin(), ToFree.end());
+      if (Order == MiddleOut)
+        std::stable_sort(ToFree.begin(), ToFree.end(), [&](TIntSink* L, TIntSink* R) {
+          auto Distance = [&](TIntSink* S) {
+            return std::abs(2 * int(std::find(Live.begin(), Live.end(), S) - Live.begin()) - Count);
+          };
+          return Distance(L) < Distance(R);
+        });
+      for (std::size_t Freed = 0; Freed < ToFree.size(); ++Freed) {
+        TIntSink* Gone = ToFree[Freed];
+        Free(Gone);
+        std::erase(Live, Gone);
+        for (auto& [Sink, After] : AfterOf)
+          if (After == Gone) After = nullptr;
+        ASSERT_EQ(Source->GetSinkCount(), int(Live.size()));
+        for (int I = 0; I < Source->GetSinkCount(); ++I) {
+          ASSERT_EQ(Source->GetSinkPin(I), Live[I]) << "at " << I << " after " << Freed + 1;
+          EXPECT_EQ(Source->GetNotifyAfterPin(Live[I]), AfterOf[Live[I]]) << "at " << I;
+        }
+        if (Freed % 5 == 0) {
+          Served.clear();
+          Source->Send(Freed);
+          EXPECT_EQ(Served, std::vector<TTestSink*>(Live.begin(), Live.end()));
+        }
+      }
+      Free(Source);
+    }
 }
 
 TEST_F(SourcePin, TheDepthLimitCutsALoopAndEveryDeliveryRestoresItsDepth) {
