@@ -13,6 +13,13 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
+  delete FExtension;
+}
+
+void TComponent::SetExtension(TComponentExtension* AExtension) {
+  if (AExtension == FExtension) return;
+  delete FExtension;
+  FExtension = AExtension;
 }
 
 void TComponent::BeforeDestruction() {

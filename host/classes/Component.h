@@ -30,6 +30,13 @@ class TComponent;
 using TComponentRenamedHook = void (*)(TComponent* AComponent);
 void SetComponentRenamedHook(TComponentRenamedHook AHook);
 
+// What a library built on the host keeps for one component, attached to it (SetExtension) so
+// that it is found from the component with no map; freed with the component.
+class TComponentExtension {
+public:
+  virtual ~TComponentExtension() = default;
+};
+
 class TComponent : public TPersistent {
   QN_CLASS(TComponent)
 public:
@@ -49,6 +56,11 @@ public:
   const std::string& Name() const { return FName; }
   // Raises Exception when the owner already holds another component of that name.
   virtual void SetName(const std::string& NewName);
+
+  // What a library built on the host attached to this component, or null. SetExtension frees
+  // the extension attached before; the component frees the last one after its owned components.
+  TComponentExtension* Extension() const { return FExtension; }
+  void SetExtension(TComponentExtension* AExtension);
 
   // ---- Owned components ----
 
@@ -118,6 +130,7 @@ private:
   TList<TComponent*> FComponents;
   // The owned components that have a name, by the hash of their name (which each keeps itself).
   TFlatIndex<TComponent> FNameIndex;
+  TComponentExtension* FExtension = nullptr;
   uint8_t FComponentState = 0;
   uint32_t FComponentRemovals = 0;
   int FDesignLeft = 0;

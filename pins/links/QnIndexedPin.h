@@ -11,11 +11,13 @@ struct TQnIndexedPin {
   int32_t Slot = -1;
   // Place among the pins whose names wait to be indexed; -1 when none waits.
   int32_t Pending = -1;
-  // Counts the times the pin's names were marked as changed (modulo 2^31), so that names computed
+  // Counts the times the pin's names were marked as changed (modulo 2^30), so that names computed
   // before the latest change are not indexed as current; beside it, in the same word, whether
-  // the keys below are valid.
-  uint32_t NameStamp : 31 = 0;
+  // the keys below are valid, and whether the pin is listed among the registered pins its owner
+  // component keeps.
+  uint32_t NameStamp : 30 = 0;
   uint32_t Indexed : 1 = 0;
+  uint32_t OwnerListed : 1 = 0;
   // Hashes of the ident name and the display name without the root form, valid when Indexed.
   uint32_t IdentKey = 0;
   uint32_t DisplayKey = 0;

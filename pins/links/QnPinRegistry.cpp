@@ -81,7 +81,7 @@ void TQnBasicPinList::NameChanged(TQnBasicPin* APin) {
 
 void TQnBasicPinList::Take(TQnBasicPin* APin) {
   TQnIndexedPin& Entry = *EntryOf(APin);
-  Unindex(APin, Entry);
+  LeaveIndex(APin, Entry);
   DropPending(Entry);
   FSlots[static_cast<std::size_t>(Entry.Slot)] = nullptr;
   ++FHoles;
@@ -96,6 +96,33 @@ void TQnBasicPinList::Unindex(TQnBasicPin* APin, TQnIndexedPin& AEntry) {
   FIdentIndex.Remove(AEntry.IdentKey, APin);
   if (AEntry.DisplayKey != AEntry.IdentKey) FDisplayIndex.Remove(AEntry.DisplayKey, APin);
   AEntry.Indexed = false;
+}
+
+void TQnBasicPinList::LeaveIndex(TQnBasicPin* APin, TQnIndexedPin& AEntry) {
+  if (!AEntry.Indexed) return;
+  FLeft.push_back({AEntry.IdentKey, false, APin});
+  if (AEntry.DisplayKey != AEntry.IdentKey) FLeft.push_back({AEntry.DisplayKey, true, APin});
+  AEntry.Indexed = false;
+  if (FLeft.size() > 8 * static_cast<std::size_t>(FCount) + 4096) DropLeftEntries();
+}
+
+void TQnBasicPinList::DropLeftEntries() const {
+  if (FLeft.empty()) return;
+  if (FLeft.size() <= static_cast<std::size_t>(FCount)) {
+    for (const TLeftEntry& Left : FLeft)
+      (Left.Display ? FDisplayIndex : FIdentIndex).Remove(Left.Key, Left.Pin);
+  } else {
+    // Fewer pins stay than left: indexing those that stay afresh touches less.
+    FIdentIndex = {};
+    FDisplayIndex = {};
+    for (TQnBasicPin* Pin : FSlots)
+      if (const TQnIndexedPin* Entry = Pin ? EntryOf(Pin) : nullptr; Entry && Entry->Indexed) {
+        FIdentIndex.Add(Entry->IdentKey, Pin);
+        if (Entry->DisplayKey != Entry->IdentKey) FDisplayIndex.Add(Entry->DisplayKey, Pin);
+      }
+  }
+  FLeft.clear();
+  if (FLeft.capacity() > 4096) FLeft.shrink_to_fit();
 }
 
 void TQnBasicPinList::DropPending(TQnIndexedPin& AEntry) {
@@ -144,6 +171,8 @@ void TQnBasicPinList::UpdateNameIndex() const {
     Keys.DisplayKey = FlatIndexKey(Display);
   }
   TQnCriticalSectionGuard Guard(QnRegistrySection());
+  // A pin made since may bear the address and the name of one that left.
+  DropLeftEntries();
   for (const TComputedKeys& Keys : Batch) {
     --Keys.Pin->FRegistryVisits;
     TQnIndexedPin* Entry = EntryOf(Keys.Pin);
@@ -162,6 +191,7 @@ void TQnBasicPinList::UpdateNameIndex() const {
 
 std::vector<TQnBasicPin*> TQnBasicPinList::Indexed(const std::vector<uint32_t>& AKeys,
                                                    bool ADisplay) const {
+  DropLeftEntries();
   std::vector<TQnBasicPin*> Found;
   const auto Collect = [&](const TFlatIndex<TQnBasicPin>& Index) {
     for (uint32_t Key : AKeys)
@@ -205,23 +235,56 @@ const TQnIndexedPin* TQnInternalPinList::Listed(const TQnBasicPin* APin) const {
              : &APin->FRegistryEntry;
 }
 
+struct TQnInternalPinList::TOwnedPins : TComponentExtension {
+  std::vector<TQnBasicPin*> Pins;
+  // The component goes before pins it owns have left the registry: they no longer name it.
+  // Every pin listed is registered, and so alive: the registry takes its pins out of these
+  // lists before it goes.
+  ~TOwnedPins() override {
+    if (Pins.empty()) return;
+    TQnCriticalSectionGuard Guard(QnRegistrySection());
+    for (TQnBasicPin* Pin : Pins)
+      Pin->FRegistryEntry.OwnerListed = false;
+  }
+};
+
+TQnInternalPinList::~TQnInternalPinList() {
+  for (TQnBasicPin* Pin : SlotsOf())
+    if (Pin) DropEntry(Pin);
+}
+
+TQnInternalPinList::TOwnedPins* TQnInternalPinList::OwnedPinsOf(TComponent* AOwner) {
+  return AOwner ? dynamic_cast<TOwnedPins*>(AOwner->Extension()) : nullptr;
+}
+
 TQnIndexedPin& TQnInternalPinList::MakeEntry(TQnBasicPin* APin) {
-  if (const TComponent* Owner = APin->GetOwner()) FByOwner[Owner].push_back(APin);
-  return APin->FRegistryEntry;
+  TQnIndexedPin& Entry = APin->FRegistryEntry;
+  TComponent* Owner = APin->GetOwner();
+  if (!Owner) return Entry;
+  TOwnedPins* Owned = OwnedPinsOf(Owner);
+  if (!Owned && !Owner->Extension()) Owner->SetExtension(Owned = new TOwnedPins);
+  if (Owned) {
+    Owned->Pins.push_back(APin);
+    Entry.OwnerListed = true;
+  }
+  return Entry;
 }
 
 void TQnInternalPinList::DropEntry(TQnBasicPin* APin) {
-  if (const TComponent* Owner = APin->GetOwner())
-    if (auto It = FByOwner.find(Owner); It != FByOwner.end()) {
-      std::erase(It->second, APin);
-      if (It->second.empty()) FByOwner.erase(It);
-    }
+  if (APin->FRegistryEntry.OwnerListed) {
+    TComponent* Owner = APin->GetOwner();
+    std::vector<TQnBasicPin*>& Pins = OwnedPinsOf(Owner)->Pins;
+    // Pins are mostly freed last first, so the search starts at the end.
+    *std::find(Pins.rbegin(), Pins.rend(), APin) = Pins.back();
+    Pins.pop_back();
+    if (Pins.empty()) Owner->SetExtension(nullptr);
+  }
   APin->FRegistryEntry = TQnIndexedPin();
 }
 
-void TQnInternalPinList::OwnerRenamed(const TComponent* AOwner) {
-  if (auto It = FByOwner.find(AOwner); It != FByOwner.end())
-    for (TQnBasicPin* Pin : It->second)
+void TQnInternalPinList::OwnerRenamed(TComponent* AOwner) {
+  if (TOwnedPins* Owned = OwnedPinsOf(AOwner))
+    for (TQnBasicPin* Pin : Owned->Pins)
       NameChanged(Pin);
 }
 

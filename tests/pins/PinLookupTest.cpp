@@ -92,6 +92,38 @@ TEST_F(PinLookup, LookupsFollowRenamedComponentsAndShiftedListPositions) {
   EXPECT_EQ(Registry->GetByDisplayName(First, "Adder.InputPins.Last"), Third);
 }
 
+// Pins that were found and then freed are never found again, also when new pins (often at the
+// same addresses) take their names; for a few pins and for more than the registry lets go of at
+// once.
+TEST_F(PinLookup, FreedPinsAreNotFoundAndTheirNamesFindThePinsMadeSince) {
+  TQnInternalPinList* Registry = QnPinRegistry();
+  for (int Count : {3, 6000}) {
+    SCOPED_TRACE(Count);
+    auto Name = [](int I) { return "Form1.N" + std::to_string(I) + ".OutputPin"; };
+    auto MakeNodes = [&] {
+      std::vector<TPNode*> Nodes;
+      for (int I = 0; I < Count; ++I) {
+        Nodes.push_back(New<TPNode>(First));
+        Nodes.back()->SetName("N" + std::to_string(I));
+      }
+      return Nodes;
+    };
+    std::vector<TPNode*> Old = MakeNodes();
+    for (int I = 0; I < Count; ++I)
+      ASSERT_EQ(Registry->GetByIdentName(First, Name(I)), Old[I]->OutputPin);
+    for (TPNode* Node : Old)
+      Free(Node);
+    for (int I = 0; I < Count; ++I)
+      ASSERT_EQ(Registry->GetByIdentName(First, Name(I)), nullptr) << Name(I);
+    std::vector<TPNode*> New = MakeNodes();
+    for (int I = 0; I < Count; ++I)
+      ASSERT_EQ(Registry->GetByIdentName(First, Name(I)), New[I]->OutputPin) << Name(I);
+    for (TPNode* Node : New)
+      Free(Node);
+  }
+  EXPECT_EQ(Registry->GetByIdentName(First, "Form1.A.OutputPin"), Output(First));
+}
+
 TEST_F(PinLookup, AMissingNameGetsOnePlaceholderThatLookupsFindByItsStoredNames) {
   TQnInternalPinList* Registry = QnPinRegistry();
   TQnBasicPin* Made = Registry->GetByNameCreate(First, ptSource, "Form1.B.OutputPin",

@@ -82,6 +82,12 @@ private:
     uint32_t DisplayKey;
   };
   void Unindex(TQnBasicPin* APin, TQnIndexedPin& AEntry);
+  // A pin that leaves the list leaves its index entries for later (FLeft): a registry of many
+  // pins has an index far larger than the caches, and freeing a form would touch it at random
+  // for every pin. They are taken out before the index is next read or added to, and at the
+  // latest once they outnumber the pins left by far, so their memory stays bounded.
+  void LeaveIndex(TQnBasicPin* APin, TQnIndexedPin& AEntry);
+  void DropLeftEntries() const;
   void DropPending(TQnIndexedPin& AEntry);
   void Take(TQnBasicPin* APin);
   // Closes the holes left by removed pins, so that slots are positions again; not while a walk
@@ -104,6 +110,13 @@ private:
   mutable QnHost::TFlatIndex<TQnBasicPin> FIdentIndex;
   mutable QnHost::TFlatIndex<TQnBasicPin> FDisplayIndex;
   mutable std::vector<TQnBasicPin*> FPending;
+  // Index entries of pins gone from the list: the key, the pin, and which index holds it.
+  struct TLeftEntry {
+    uint32_t Key;
+    bool Display;
+    TQnBasicPin* Pin;
+  };
+  mutable std::vector<TLeftEntry> FLeft;
   std::unordered_map<const TQnBasicPin*, TQnIndexedPin> FEntries;
 };
 QN_DEFINE_CLASS(TQnBasicPinList, QnHost::TObject);
@@ -131,6 +144,8 @@ class TQnInternalPinList : public TQnBasicPinList {
   QN_CLASS(TQnInternalPinList)
 public:
   using TQnBasicPinList::TQnBasicPinList;
+  // The components no longer list the pins still registered.
+  ~TQnInternalPinList() override;
 
   // The pin of that ident name (else of that display name), or a new placeholder for it; null
   // for an empty ident name.
@@ -139,7 +154,7 @@ public:
                                const std::string& ACreatedFrom);
 
   // The names of the pins AOwner owns may have changed (it was renamed).
-  void OwnerRenamed(const QnHost::TComponent* AOwner);
+  void OwnerRenamed(QnHost::TComponent* AOwner);
 
 protected:
   TQnIndexedPin* EntryOf(const TQnBasicPin* APin) const override;
@@ -148,9 +163,11 @@ protected:
   void DropEntry(TQnBasicPin* APin) override;
 
 private:
-  // The registered pins of each component that owns some, so that a renamed component's pins are
-  // found without asking the component for its properties (it may still be under construction).
-  std::unordered_map<const QnHost::TComponent*, std::vector<TQnBasicPin*>> FByOwner;
+  // The registered pins of a component that owns some, attached to the component, so that a
+  // renamed component's pins are found without asking the component for its properties (it may
+  // still be under construction), and a pin comes and goes without a process-wide map.
+  struct TOwnedPins;
+  static TOwnedPins* OwnedPinsOf(QnHost::TComponent* AOwner);
 };
 QN_DEFINE_CLASS(TQnInternalPinList, TQnBasicPinList);
 
