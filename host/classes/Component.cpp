@@ -43,7 +43,8 @@ void TComponent::SetName(const std::string& NewName) {
   if (FOwner) {
     FOwner->CheckNameFree(NewName);
     FOwner->Unindex(this);
-    if (!NewName.empty()) FOwner->FNameIndex.Add(FlatIndexKey(NewName), this);
+    if (!NewName.empty() && !FOwner->FDestroyingComponents)
+      FOwner->FNameIndex.Add(FlatIndexKey(NewName), this);
   }
   FName = NewName;
   if (TComponentRenamedHook Hook = GRenamedHook.load(std::memory_order_acquire)) Hook(this);
@@ -51,6 +52,11 @@ void TComponent::SetName(const std::string& NewName) {
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
+  if (FDestroyingComponents) {
+    for (TComponent* C : FComponents)
+      if (C->FName == AName) return C;
+    return nullptr;
+  }
   return FNameIndex.FindIf(FlatIndexKey(AName),
                            [AName](TComponent* C) { return C->FName == AName; });
 }
@@ -61,14 +67,14 @@ void TComponent::CheckNameFree(const std::string& AName) const {
 }
 
 void TComponent::Unindex(TComponent* AComponent) {
-  if (!AComponent->FName.empty()) FNameIndex.Remove(FlatIndexKey(AComponent->FName), AComponent);
+  if (!AComponent->FName.empty() && !FDestroyingComponents) FNameIndex.Remove(FlatIndexKey(AComponent->FName), AComponent);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner != this) CheckNameFree(AComponent->FName);
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.Add(AComponent);
-  if (!AComponent->FName.empty()) FNameIndex.Add(FlatIndexKey(AComponent->FName), AComponent);
+  if (!AComponent->FName.empty() && !FDestroyingComponents) FNameIndex.Add(FlatIndexKey(AComponent->FName), AComponent);
   AComponent->FOwner = this;
 }
 
@@ -84,6 +90,14 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
+  if (FComponents.Empty()) return;
+  // Every owned component goes, so the name index goes at once rather than name by name (a form
+  // of many components would touch it at random for each); meanwhile the ones left are searched.
+  const bool Outermost = !FDestroyingComponents;
+  if (Outermost) {
+    FNameIndex = {};
+    FDestroyingComponents = true;
+  }
   // Last first, each taken out of the list before it is freed, so that a component freed while
   // another one dies never finds a dangling entry.
   while (!FComponents.Empty()) {
@@ -91,6 +105,7 @@ void TComponent::DestroyComponents() {
     RemoveComponent(Last);
     Free(Last);
   }
+  if (Outermost) FDestroyingComponents = false;
 }
 
 void TComponent::Destroying() {

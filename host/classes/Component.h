@@ -132,6 +132,8 @@ private:
   TFlatIndex<TComponent> FNameIndex;
   TComponentExtension* FExtension = nullptr;
   uint8_t FComponentState = 0;
+  // Set while DestroyComponents frees every owned component: the name index is empty then.
+  bool FDestroyingComponents = false;
   uint32_t FComponentRemovals = 0;
   int FDesignLeft = 0;
   int FDesignTop = 0;

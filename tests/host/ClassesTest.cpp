@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace QnHost;
 
 namespace {
@@ -88,6 +91,57 @@ TEST(Component, OwnedComponentsDieWhileTheOwnerIsStillWhole) {
   New<TWatcher>(Owner, &Seen);
   Free(Owner);
   EXPECT_EQ(Seen, &TGadget::ClassInfo);
+}
+
+TEST(Component, WhileAnOwnerFreesItsComponentsTheOnesLeftAreFoundByName) {
+  // Each records, as it dies, which of the five names its former owner still finds.
+  struct TSeeker : TComponent {
+    TSeeker(TComponent* AOwner, std::vector<std::string>* ASeen)
+        : TComponent(AOwner), FormerOwner(AOwner), Seen(ASeen) {}
+    void BeforeDestruction() override {
+      std::string Found;
+      for (const char* Name : {"N0", "N1", "N2", "N3", "N4"})
+        Found += FormerOwner->FindComponent(Name) ? Name : "-";
+      Seen->push_back(Found);
+      TComponent::BeforeDestruction();
+    }
+    TComponent* FormerOwner;
+    std::vector<std::string>* Seen;
+  };
+  std::vector<std::string> Seen;
+  TComponent* Owner = New<TComponent>(nullptr);
+  for (int Round = 0; Round < 2; ++Round) {
+    for (int I = 0; I < 5; ++I)
+      New<TSeeker>(Owner, &Seen)->SetName("N" + std::to_string(I));
+    Owner->DestroyComponents();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"N0N1N2N3-", "N0N1N2--", "N0N1---", "N0----",
+                                              "-----"}));
+    Seen.clear();
+  }
+  // Afterwards names are indexed again.
+  TGadget* Later = New<TGadget>(Owner);
+  Later->SetName("N0");
+  EXPECT_EQ(Owner->FindComponent("N0"), Later);
+  EXPECT_THROW(New<TGadget>(Owner)->SetName("N0"), Exception);
+  Free(Owner);
+}
+
+TEST(Component, AnExtensionIsFreedWhenReplacedAndWithItsComponent) {
+  struct TCounted : TComponentExtension {
+    explicit TCounted(int* AFreed) : Freed(AFreed) {}
+    ~TCounted() override { ++*Freed; }
+    int* Freed;
+  };
+  int Freed = 0;
+  TComponent* Owner = New<TComponent>(nullptr);
+  auto* First = new TCounted(&Freed);
+  Owner->SetExtension(First);
+  Owner->SetExtension(First);
+  EXPECT_EQ(Freed, 0) << "the same extension again is kept";
+  Owner->SetExtension(new TCounted(&Freed));
+  EXPECT_EQ(Freed, 1);
+  Free(Owner);
+  EXPECT_EQ(Freed, 2);
 }
 
 TEST(Properties, DeclarationOrderAncestorsFirstAndAccess) {
