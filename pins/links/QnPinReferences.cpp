@@ -55,33 +55,51 @@ void QnDropReferences(TQnBasicPin* APin) {
 
 void ForEachReferringPin(TQnBasicPin* APin, TQnBasicPin* AlsoPin,
                          void (*Visit)(void* Context, TQnBasicPin* Pin), void* Context) {
-  std::vector<TQnBasicPin*> Pins;
+  // Most pins are referred to by a few others: those are gathered and ordered with no heap
+  // allocation, which freeing a form would otherwise pay for every pin.
+  constexpr std::size_t InlineCount = 16;
+  TQnBasicPin* Inline[InlineCount];
+  std::vector<TQnBasicPin*> Heap;
+  TQnBasicPin** Pins = Inline;
+  std::size_t Count = 0;
   {
     TQnCriticalSectionGuard Guard(QnRegistrySection());
-    Pins.reserve(APin->FReferences.size() + 2);
-    Pins.push_back(APin);
-    if (AlsoPin && AlsoPin != APin) Pins.push_back(AlsoPin);
+    if (APin->FReferences.size() + 2 > InlineCount) {
+      Heap.resize(APin->FReferences.size() + 2);
+      Pins = Heap.data();
+    }
+    Pins[Count++] = APin;
+    if (AlsoPin && AlsoPin != APin) Pins[Count++] = AlsoPin;
     for (const TQnPinReference* Reference : APin->FReferences) {
       TQnBasicPin* Other = Reference->Pin[1 - SideOf(Reference, APin)];
-      if (Other != AlsoPin) Pins.push_back(Other);
+      if (Other != AlsoPin) Pins[Count++] = Other;
     }
     // In registry order, as a walk over the whole registry would tell them; a pin that is not
     // registered (after the framework's end) keeps its place at the end.
-    std::stable_sort(Pins.begin(), Pins.end(), [](TQnBasicPin* L, TQnBasicPin* R) {
+    const auto Earlier = [](TQnBasicPin* L, TQnBasicPin* R) {
       return static_cast<uint32_t>(L->FRegistryEntry.Slot) <
              static_cast<uint32_t>(R->FRegistryEntry.Slot);
-    });
-    for (TQnBasicPin* Pin : Pins)
-      ++Pin->FRegistryVisits;
+    };
+    if (Count <= InlineCount) {
+      // Insertion sort: stable, like the sort below, and with no buffer of its own.
+      for (std::size_t I = 1; I < Count; ++I)
+        for (std::size_t J = I; J > 0 && Earlier(Pins[J], Pins[J - 1]); --J)
+          std::swap(Pins[J - 1], Pins[J]);
+    } else {
+      std::stable_sort(Pins, Pins + Count, Earlier);
+    }
+    for (std::size_t I = 0; I < Count; ++I)
+      ++Pins[I]->FRegistryVisits;
   }
   struct TVisitsEnd {
-    std::vector<TQnBasicPin*>& Pins;
+    TQnBasicPin** Pins;
+    std::size_t Count;
     ~TVisitsEnd() {
       TQnCriticalSectionGuard Guard(QnRegistrySection());
-      for (TQnBasicPin* Pin : Pins)
-        --Pin->FRegistryVisits;
+      for (std::size_t I = 0; I < Count; ++I)
+        --Pins[I]->FRegistryVisits;
     }
-  } End{Pins};
-  for (TQnBasicPin* Pin : Pins)
-    Visit(Context, Pin);
+  } End{Pins, Count};
+  for (std::size_t I = 0; I < Count; ++I)
+    Visit(Context, Pins[I]);
 }
