@@ -25,12 +25,17 @@ uint32_t KeyOf(const TQnBasicPin* APin) {
 struct TQnSinkPinEntryList::TIndexes {
   QnHost::TFlatIndex<TQnPinEntry> BySink;
   QnHost::TFlatIndex<TQnPinEntry> ByAfterPin;
+  int Holes = 0;
 };
 
 TQnSinkPinEntryList::TQnSinkPinEntryList() = default;
 
 TQnSinkPinEntryList::~TQnSinkPinEntryList() {
   Clear();
+}
+
+int TQnSinkPinEntryList::Count() const {
+  return FItems.Count() - (FIndexes ? FIndexes->Holes : 0);
 }
 
 PQnPinEntry TQnSinkPinEntryList::operator[](int Index) const {
@@ -43,10 +48,9 @@ PQnPinEntry TQnSinkPinEntryList::Add(TQnBasicPin* ARealPin, TQnBasicPin* ANotify
   Item->RealPin = ARealPin;
   Item->NotifyAfterPin = ANotifyAfterPin;
   Item->FSlot = FItems.Add(Item);
-  ++FCount;
   if (FIndexes) {
     Index(Item);
-  } else if (FCount > IndexedFrom) {
+  } else if (FItems.Count() > IndexedFrom) {
     FIndexes = std::make_unique<TIndexes>();
     for (PQnPinEntry Listed : FItems)
       if (Listed) Index(Listed);
@@ -68,18 +72,19 @@ void TQnSinkPinEntryList::Unindex(PQnPinEntry Item) {
 void TQnSinkPinEntryList::Remove(PQnPinEntry Item) {
   if (!Item || Item->FSlot < 0) return;
   Unindex(Item);
-  // The last slot goes at once; any other leaves a hole.
-  if (Item->FSlot == FItems.Count() - 1) {
-    FItems.Extract(Item->FSlot);
-  } else {
+  if (FIndexes && Item->FSlot < FItems.Count() - 1) {
     FItems[Item->FSlot] = nullptr;
-    ++FHoles;
+    ++FIndexes->Holes;
+  } else {
+    // The last slot, or one of a few: the records behind it move up.
+    FItems.Extract(Item->FSlot);
+    for (int I = Item->FSlot; I < FItems.Count(); ++I)
+      if (FItems[I]) FItems[I]->FSlot = I;
   }
   Item->FSlot = -1;
-  --FCount;
   Item->Unlinked.store(true, std::memory_order_relaxed);
   Item->Release();
-  if (FHoles > MaxHoles && FHoles > FCount) Compact();
+  if (FIndexes && FIndexes->Holes > MaxHoles && FIndexes->Holes > Count()) Compact();
 }
 
 void TQnSinkPinEntryList::Delete(int Index) {
@@ -94,18 +99,16 @@ void TQnSinkPinEntryList::Clear() {
       Item->Release();
     }
   FItems.Clear();
-  FCount = 0;
-  FHoles = 0;
   FIndexes.reset();
 }
 
 void TQnSinkPinEntryList::Compact() const {
-  if (FHoles == 0) return;
+  if (!FIndexes || FIndexes->Holes == 0) return;
   QnHost::TList<PQnPinEntry> Listed;
   for (PQnPinEntry Item : FItems)
     if (Item) Item->FSlot = Listed.Add(Item);
   FItems = std::move(Listed);
-  FHoles = 0;
+  FIndexes->Holes = 0;
 }
 
 void TQnSinkPinEntryList::CopyFromList(const TQnSinkPinEntryList& AList) {

@@ -57,8 +57,9 @@ using PQnPinEntry = TQnPinEntry*;
 // The records of one source pin (or placeholder), in delivery order; holds a reference to each.
 // A record is found by its sink, and the records naming a pin as their after-pin are found, in
 // O(1) on average, so that freeing one of many sinks costs no walk over the others: a list of
-// more than a few records keeps a hash index of both. A removed record leaves a hole that the
-// next access by position closes, so that removing many records costs no shifting per removal.
+// more than a few records keeps a hash index of both, and there a removed record leaves a hole
+// that the next access by position closes, so that removing many records costs no shifting per
+// removal.
 // No lock of its own: it lives inside a pin and is used under that pin's sections.
 class TQnSinkPinEntryList : public QnHost::TObject {
   QN_CLASS(TQnSinkPinEntryList)
@@ -69,7 +70,7 @@ public:
   TQnSinkPinEntryList& operator=(const TQnSinkPinEntryList&) = delete;
 
   // The number of records, and the record at Index (EListError out of bounds).
-  int Count() const { return FCount; }
+  int Count() const;
   PQnPinEntry operator[](int Index) const;
 
   // A new record at the end for the sink ARealPin served after ANotifyAfterPin; the caller fills
@@ -108,11 +109,10 @@ private:
   void Index(PQnPinEntry Item);
   void Unindex(PQnPinEntry Item);
 
-  // The records in order; removed ones leave null holes until the next Compact.
+  // The records in order; in an indexed list removed ones leave null holes until the next
+  // Compact.
   mutable QnHost::TList<PQnPinEntry> FItems;
-  int FCount = 0;
-  mutable int FHoles = 0;
-  // Made once the list holds more than a few records.
+  // Made once the list holds more than a few records; it counts the holes too.
   std::unique_ptr<TIndexes> FIndexes;
 };
 QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);
