@@ -12,6 +12,16 @@
 
 using namespace QnHost;
 
+namespace {
+// The form a pin belongs to. A placeholder that is an entry of a pin list belongs to its list's
+// form (and goes with it), so that another instance of that form does not take it for its own.
+TComponent* FormOf(TQnBasicPin* APin) {
+  if (auto* Placeholder = ObjectAs<TQnUnloadedPin>(APin); Placeholder && Placeholder->OwnedByList())
+    return Placeholder->Root();
+  return APin->GetRoot();
+}
+} // namespace
+
 // Only the pins indexed under one of the names a match can have are asked, in list order: the
 // requested name, or the names a pin's full name would have without its root form when that
 // full name is the requested one or the requested one without its root form.
@@ -19,7 +29,7 @@ TQnBasicPin* TQnBasicPinList::GetByIdentName(TComponent* ARoot, const std::strin
   const std::string Shortened = WithoutRootPart(APinName);
   const TQnHeldPins Candidates(this, {APinName, Shortened, WithoutRootPart(Shortened)}, false);
   for (TQnBasicPin* Pin : Candidates.Pins()) {
-    TComponent* Root = Pin->GetRoot();
+    TComponent* Root = FormOf(Pin);
     const std::string Full = Pin->GetFullIdentName(true);
     const auto Dot = Full.find('.');
     const bool SameRootName =
@@ -41,7 +51,7 @@ TQnBasicPin* TQnBasicPinList::GetByDisplayName(TComponent* ARoot,
                                                const std::string& APinName) const {
   const TQnHeldPins Candidates(this, {APinName, WithoutRootPart(APinName)}, true);
   for (TQnBasicPin* Pin : Candidates.Pins()) {
-    TComponent* Root = Pin->GetRoot();
+    TComponent* Root = FormOf(Pin);
     if (Root && ARoot && Root != ARoot) continue;
     const std::string Full = Pin->GetFullName(true);
     if (Full == APinName || WithoutRootPart(Full) == APinName) return Pin;

@@ -202,6 +202,30 @@ end
   EXPECT_EQ(FormText(Base), BaseText);
 }
 
+TEST_F(RoundTrip, AStoredLinkOfASecondInstanceNamesItsOwnListsEntry) {
+  TPForm* First = Load(WaitingList);
+  // The second instance links its list's position 0, named as the first one's waiting entry.
+  TPForm* Second = Load(R"(object Base: TPForm
+  object A: TPNode
+    OutputPin.Form = Base
+    OutputPin.SinkPins = (
+      Base.Mux.Pins._Pin0
+    )
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = Base
+    Pins.Pins = (
+      Base.A.OutputPin
+    )
+  end
+end
+)");
+  EXPECT_EQ(Part(Second, "A")->OutputPin->GetSinkCount(), 1);
+  WrittenAndReadBack(Second);
+  EXPECT_EQ(FormText(First), WaitingList);
+}
+
 // A pin stores a waiting position as its sink (or its source) before the position's own entry
 // says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
 // would make are refused, as between real pins.
