@@ -198,7 +198,9 @@ bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin
   }
   if (OldSource) {
     DropSourceLink(OldSource);
-    OldSource->ReleaseIfUnused();
+    // The same source linked again behind another pin is linked below: a placeholder of it must
+    // not go for having no link in between.
+    if (OldSource != OtherPin) OldSource->ReleaseIfUnused();
   }
 
   bool Result;

@@ -226,6 +226,34 @@ end
   EXPECT_EQ(FormText(First), WaitingList);
 }
 
+TEST_F(RoundTrip, ASinkLinkedAgainBehindAnotherPinKeepsItsWaitingSource) {
+  // The source is read twice, each time behind another pin, and no form has it yet: linking it
+  // again must not free its placeholder on the way.
+  TPForm* Form = Load(R"(object FormF: TPForm
+  object B: TPNode
+    InputPin.Form = FormF
+    InputPin.SourcePin = (
+      (
+        Later.S.OutputPin
+        Later.A.InputPin
+      )
+    )
+    InputPin.SourcePin = (
+      (
+        Later.S.OutputPin
+        Later.C.InputPin
+      )
+    )
+  end
+end
+)");
+  TQnBasicPin* Source = Part(Form, "B")->InputPin->GetSourcePin();
+  ASSERT_NE(Source, nullptr);
+  EXPECT_EQ(Source->GetFullIdentName(true), "Later.S.OutputPin");
+  EXPECT_NE(WrittenAndReadBack(Form).find("InputPin.SourcePin = Later.S.OutputPin\n"),
+            std::string::npos);
+}
+
 // A pin stores a waiting position as its sink (or its source) before the position's own entry
 // says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
 // would make are refused, as between real pins.
