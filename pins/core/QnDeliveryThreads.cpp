@@ -48,6 +48,12 @@ uintptr_t LowestStackAddress() {
   return reinterpret_cast<uintptr_t>(Address);
 }
 
+// The lowest address a frame of this thread may start at (0 when its stack is not known).
+uintptr_t StackLimitOfThread() {
+  const uintptr_t Low = LowestStackAddress();
+  return Low ? Low + StackReserve : 0;
+}
+
 struct TDeferredAction {
   int32_t Level;
   void (*Action)(void*);
@@ -63,7 +69,6 @@ bool TQnDeliveryFrame::FCheap = RegisterProcessBarrier();
 class TQnDeliveryThread : public TQnDeliveryStack {
 public:
   TQnDeliveryThread(bool ARegistered) : FRegistered(ARegistered) {
-    StackLimit = StackLimitOfThread();
     if (FRegistered) {
       std::lock_guard<std::mutex> Guard(RegistryMutex());
       FNext = Registry();
@@ -87,6 +92,8 @@ public:
   // Frees the calling thread's state, as the thread ends.
   static void FreeThisThreads() {
     delete static_cast<TQnDeliveryThread*>(std::exchange(ThisThread, nullptr));
+    Local.Next = nullptr;
+    Local.Reached = 0;
   }
 
   // Whether any slot of this thread shows a call from ASender into AReceiver (any delivery of
@@ -136,7 +143,7 @@ public:
   }
   // The outermost level of this thread whose frame holds AObject, or -1.
   int32_t OutermostHolding(const void* AObject) const {
-    const int32_t Levels = Depth;
+    const int32_t Levels = Local.Depth;
     for (int32_t Level = 0; Level < Levels; ++Level) {
       const TQnDeliveryFrame::TSlot* Slots =
           Chunks[Level / SlotsPerChunk].load(std::memory_order_relaxed);
@@ -149,7 +156,7 @@ public:
   // Runs AAction(AObject) once the call at ALevel has ended.
   void Defer(int32_t ALevel, void (*AAction)(void*), void* AObject) {
     FDeferred.push_back({ALevel, AAction, AObject});
-    HasDeferred = true;
+    Local.HasDeferred = true;
   }
   void RunDeferredActions(int32_t FromLevel) {
     for (std::size_t I = FDeferred.size(); I-- > 0;) {
@@ -158,7 +165,7 @@ public:
       FDeferred.erase(FDeferred.begin() + static_cast<std::ptrdiff_t>(I));
       Deferred.Action(Deferred.Object);
     }
-    HasDeferred = !FDeferred.empty();
+    Local.HasDeferred = !FDeferred.empty();
   }
 
 private:
@@ -183,12 +190,6 @@ private:
     }
     return false;
   }
-  // The lowest address a frame may start at (0 when the thread's stack is not known).
-  static uintptr_t StackLimitOfThread() {
-    const uintptr_t Low = LowestStackAddress();
-    return Low ? Low + StackReserve : 0;
-  }
-
   const bool FRegistered;
   TQnDeliveryThread* FNext = nullptr;
 };
@@ -200,7 +201,19 @@ TQnDeliveryFrame::TSlot* TQnDeliveryStack::NewChunk(uint32_t Index) {
 }
 
 void TQnDeliveryStack::RunDeferred(int32_t FromLevel) {
-  static_cast<TQnDeliveryThread*>(this)->RunDeferredActions(FromLevel);
+  TQnDeliveryThread::Current()->RunDeferredActions(FromLevel);
+}
+
+TQnDeliveryFrame::TSlot* TQnDeliveryStack::SlotOfNewLevel(uintptr_t AFrameAddress,
+                                                          int32_t Level) {
+  TQnDeliveryStack* Stack = OfThisThread();
+  if (Level >= MaxLevels || AFrameAddress < Local.StackLimit) ThrowTooDeep(Level);
+  TQnDeliveryFrame::TSlot* Slot = Stack->SlotAt(Level);
+  if (Stack->HighWater.load(std::memory_order_relaxed) <= Level)
+    Stack->HighWater.store(Level + 1, std::memory_order_release);
+  // Only the thread's own state lets later frames take their slots straight.
+  if (Stack == ThisThread && Local.Reached <= Level) Local.Reached = Level + 1;
+  return Slot;
 }
 
 namespace {
@@ -225,6 +238,7 @@ TQnDeliveryStack* TQnDeliveryStack::FirstDeliveryOfThread() {
     return Late;
   }
   (void)ThreadEnd; // makes sure the state goes with the thread
+  Local.StackLimit = StackLimitOfThread();
   ThisThread = new TQnDeliveryThread(true);
   return ThisThread;
 }
@@ -236,7 +250,7 @@ void TQnDeliveryStack::ThrowTooDeep(int32_t Level) {
 }
 
 bool QnInCallOnThisThread(const void* ASender, const void* AReceiver) {
-  for (const TQnDeliveryFrame* Frame = TQnDeliveryThread::Current()->Top; Frame;
+  for (const TQnDeliveryFrame* Frame = TQnDeliveryStack::Local.Top; Frame;
        Frame = Frame->Outer())
     if (Frame->Sender() == ASender && (!AReceiver || Frame->Receiver() == AReceiver)) return true;
   return false;
@@ -285,8 +299,9 @@ void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* ARe
                     void (*AAction)(void*), void* AObject) {
   TQnDeliveryThread* Thread = TQnDeliveryThread::Current();
   int32_t Level = -1;
-  int32_t At = Thread->Depth;
-  for (const TQnDeliveryFrame* Frame = Thread->Top; Frame; Frame = Frame->Outer()) {
+  int32_t At = TQnDeliveryStack::Local.Depth;
+  for (const TQnDeliveryFrame* Frame = TQnDeliveryStack::Local.Top; Frame;
+       Frame = Frame->Outer()) {
     --At;
     bool Named = false;
     for (const void* Sender : ASenders)

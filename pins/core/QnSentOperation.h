@@ -40,8 +40,8 @@ public:
   ~TQnSentOperation() {
     using namespace QnSentOperationDetail;
     FOperation->FSenderHeldClass.store(nullptr, std::memory_order_relaxed);
-    if (FOperation->RefCount() == 1 && !Spare<TOperation> && Ending<TOperation> != 2) {
-      if (Ending<TOperation> == 0)
+    if (FOperation->RefCount() == 1 && !Spare<TOperation>) {
+      if (Ending<TOperation> == 0) [[unlikely]]
         Ending<TOperation> = QnAtOperationThreadEnd(&FreeSpare<TOperation>) ? 1 : 2;
       if (Ending<TOperation> == 1) {
         Spare<TOperation> = FOperation;

@@ -20,8 +20,8 @@ public:
   TQnFanOutSlot& operator=(const TQnFanOutSlot&) = delete;
 
   // The current table (null when none was published), held by AFrame until it ends or holds
-  // another.
-  TQnFanOutTable* Acquire(TQnDeliveryFrame& AFrame);
+  // another. Inline in the delivery path, its only caller.
+  inline TQnFanOutTable* Acquire(TQnDeliveryFrame& AFrame);
   // The current table, for a caller that holds the source's write section.
   TQnFanOutTable* Current() const { return FTable.load(std::memory_order_relaxed); }
   // Replaces the table, with the source's write section held; the old one goes once no frame

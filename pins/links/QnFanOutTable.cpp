@@ -75,10 +75,6 @@ TQnFanOutSlot::~TQnFanOutSlot() {
     QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
 }
 
-TQnFanOutTable* TQnFanOutSlot::Acquire(TQnDeliveryFrame& AFrame) {
-  return AFrame.Hold(FTable);
-}
-
 void TQnFanOutSlot::Publish(TQnFanOutTable* ATable) {
   if (TQnFanOutTable* Replaced = FTable.exchange(ATable, std::memory_order_acq_rel))
     FRetired.push_back(Replaced);

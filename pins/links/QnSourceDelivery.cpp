@@ -94,6 +94,10 @@ void RaiseLevel(PQnPinEntry Record) {
 
 } // namespace
 
+inline TQnFanOutTable* TQnFanOutSlot::Acquire(TQnDeliveryFrame& AFrame) {
+  return AFrame.Hold(FTable);
+}
+
 inline void TQnSourcePin::FinishDelivery(bool AnyChanged) {
   // With every level at 0 and the after-pins in place, the order stands.
   if (AnyChanged || FLevelsActive.load(std::memory_order_relaxed) ||
@@ -130,9 +134,8 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     const bool Tracing = QnTracing();
     // Read once: the table does not change, and the calls would make them be read again.
     const TQnFanOutEntry* const Entries = Table.Entries();
-    const TQnFanOutEntry* const End = Entries + Table.Count();
-    const int LastLinked = Table.LastLinked();
-    const TQnFanOutEntry* const Last = LastLinked < 0 ? End : Entries + LastLinked;
+    const TQnFanOutEntry* const End = Table.End();
+    const TQnFanOutEntry* const Last = Table.LastLinked();
     TQnNotifyOperation* const Object = Keep.Object();
     const TClassInfo* const Class = Keep.Class();
     for (const TQnFanOutEntry* At = Entries; At != End; ++At) {

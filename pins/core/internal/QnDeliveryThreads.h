@@ -77,16 +77,29 @@ private:
     if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
   }
 
-  TQnDeliveryStack* FThread;
   TQnDeliveryFrame* FOuter;
   TSlot* FSlot;
   const void* FSender;
   int32_t FSenderNesting = 0;
 };
 
-// The part of a thread's delivery state that its frames are made and ended with, here so that a
-// frame is made and ended inline (the rest is in QnDeliveryThreads.cpp). Slots come in chunks
-// made the first time a thread nests that deep, and stay.
+// What only the thread itself reads and writes of its delivery state, in its thread-local
+// storage, so that a frame is made and ended with no pointer to follow.
+struct TQnThreadFrames {
+  TQnDeliveryFrame* Top = nullptr;
+  // The slot the next frame takes (level Depth), when it is known to be announced to other
+  // threads; null sends the frame the long way (first delivery, a new level or chunk).
+  TQnDeliveryFrame::TSlot* Next = nullptr;
+  int32_t Depth = 0;
+  int32_t Reached = 0;      // the levels of the thread's own state that other threads look at
+  bool HasDeferred = false; // actions wait for calls of this thread to end
+  uintptr_t StackLimit = 0; // the lowest address a frame may start at (0: not known)
+};
+
+// The part of a thread's delivery state that other threads read, with what its frames are made
+// and ended with, here so that a frame is made and ended inline (the rest is in
+// QnDeliveryThreads.cpp). Slots come in chunks made the first time a thread nests that deep, and
+// stay.
 struct TQnDeliveryStack {
   static constexpr int32_t SlotsPerChunk = 64;
   static constexpr int32_t ChunkCount = 64;
@@ -97,11 +110,11 @@ struct TQnDeliveryStack {
     if (TQnDeliveryStack* Stack = ThisThread) return Stack;
     return FirstDeliveryOfThread();
   }
+  // The slot of a frame at Level that starts at AFrameAddress, the long way: the thread's state
+  // made, the level announced to other threads, its chunk made. Raises EQnException when the
+  // thread's stack cannot hold the frame.
+  static TQnDeliveryFrame::TSlot* SlotOfNewLevel(uintptr_t AFrameAddress, int32_t Level);
 
-  int32_t Depth = 0;
-  TQnDeliveryFrame* Top = nullptr;
-  bool HasDeferred = false;  // actions wait for calls of this thread to end
-  uintptr_t StackLimit = 0;  // the lowest address a frame may start at (0: not known)
   std::atomic<int32_t> HighWater{0}; // the levels other threads look at
   std::atomic<TQnDeliveryFrame::TSlot*> Chunks[ChunkCount] = {};
 
@@ -114,9 +127,12 @@ struct TQnDeliveryStack {
   }
   TQnDeliveryFrame::TSlot* NewChunk(uint32_t Index);
   // Runs the actions waiting for the calls at FromLevel and deeper to end.
-  void RunDeferred(int32_t FromLevel);
+  static void RunDeferred(int32_t FromLevel);
   // Raises EQnException for a frame at Level that the thread's stack cannot hold.
   [[noreturn]] static void ThrowTooDeep(int32_t Level);
+
+  // The calling thread's own part.
+  static inline thread_local constinit TQnThreadFrames Local{};
 
 private:
   friend class TQnDeliveryThread;
@@ -124,34 +140,40 @@ private:
   static inline thread_local constinit TQnDeliveryStack* ThisThread = nullptr;
 };
 
-inline TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender)
-    : FThread(TQnDeliveryStack::OfThisThread()), FOuter(FThread->Top), FSender(ASender) {
-  const int32_t Level = FThread->Depth;
+inline TQnDeliveryFrame::TQnDeliveryFrame(const void* ASender) : FSender(ASender) {
+  TQnThreadFrames& Local = TQnDeliveryStack::Local;
+  const int32_t Level = Local.Depth;
+  FOuter = Local.Top;
+  FSlot = Local.Next;
   // A frame lives on the stack of the delivery it is made for: its own address says how deep.
-  if (Level >= TQnDeliveryStack::MaxLevels || reinterpret_cast<uintptr_t>(this) < FThread->StackLimit)
-    TQnDeliveryStack::ThrowTooDeep(Level);
+  const auto Address = reinterpret_cast<uintptr_t>(this);
+  if (!FSlot || Address < Local.StackLimit) [[unlikely]]
+    FSlot = TQnDeliveryStack::SlotOfNewLevel(Address, Level);
   for (const TQnDeliveryFrame* Frame = FOuter; Frame; Frame = Frame->FOuter)
     if (Frame->FSender == ASender) {
       FSenderNesting = Frame->FSenderNesting + 1;
       break;
     }
-  FSlot = FThread->SlotAt(Level);
-  if (FThread->HighWater.load(std::memory_order_relaxed) <= Level)
-    FThread->HighWater.store(Level + 1, std::memory_order_release);
-  FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
+  // The slot's receiver is null already: the frame that used it last cleared it as it ended.
   FSlot->Sender.store(ASender, std::memory_order_relaxed);
   Announced();
-  FThread->Depth = Level + 1;
-  FThread->Top = this;
+  // The next level's slot follows in the chunk once other threads look at that level.
+  const int32_t Inner = Level + 1;
+  Local.Next = Inner % TQnDeliveryStack::SlotsPerChunk != 0 && Inner < Local.Reached ? FSlot + 1
+                                                                                      : nullptr;
+  Local.Depth = Inner;
+  Local.Top = this;
 }
 
 inline TQnDeliveryFrame::~TQnDeliveryFrame() {
   FSlot->Receiver.store(nullptr, std::memory_order_relaxed);
   FSlot->Held.store(nullptr, std::memory_order_release);
   FSlot->Sender.store(nullptr, std::memory_order_release);
-  FThread->Top = FOuter;
-  FThread->Depth -= 1;
-  if (FThread->HasDeferred) FThread->RunDeferred(FThread->Depth);
+  TQnThreadFrames& Local = TQnDeliveryStack::Local;
+  Local.Top = FOuter;
+  Local.Next = FSlot;
+  Local.Depth -= 1;
+  if (Local.HasDeferred) TQnDeliveryStack::RunDeferred(Local.Depth);
 }
 
 // Whether this thread is inside a call from ASender into AReceiver (any receiver when null).

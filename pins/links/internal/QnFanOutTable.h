@@ -44,25 +44,24 @@ public:
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
 
-  // The receivers in delivery order: Count of them from Entries.
+  // The receivers in delivery order: Count of them from Entries, up to End.
   int Count() const { return static_cast<int>(FEntries.size()); }
   const TQnFanOutEntry* Entries() const { return FEntries.data(); }
-  // The index of the last receiver still linked, which a delivery sends nsLastIteration
-  // (receivers unlinked since the table was built stay in it); -1 when none is.
-  int LastLinked() const {
-    int Last = Count() - 1;
-    while (Last >= 0 && !StillLinked(FEntries[Last]))
-      --Last;
-    return Last;
+  const TQnFanOutEntry* End() const { return FEntries.data() + FEntries.size(); }
+  // The last receiver still linked, which a delivery sends nsLastIteration (receivers unlinked
+  // since the table was built stay in it); End when none is. The last entry while nothing was
+  // unlinked since the build (one load), else found from the end. Only while the source lives.
+  const TQnFanOutEntry* LastLinked() const {
+    if (NothingUnlinked()) return FEntries.empty() ? End() : End() - 1;
+    for (const TQnFanOutEntry* At = End(); At != Entries();)
+      if (RecordsLinked(*--At)) return At;
+    return End();
   }
   // Whether one of the receiver's records is still linked: one load of the source's unlink
   // count while nothing was unlinked since the table was built, the records' marks after that.
   // Only while the source lives.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
-    if (FUnlinks->load(std::memory_order_relaxed) == FUnlinksAtBuild) return true;
-    for (int32_t I = 0; I < AEntry.RecordCount; ++I)
-      if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
-    return false;
+    return NothingUnlinked() || RecordsLinked(AEntry);
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
@@ -79,6 +78,15 @@ public:
   }
 
 private:
+  bool NothingUnlinked() const {
+    return FUnlinks->load(std::memory_order_relaxed) == FUnlinksAtBuild;
+  }
+  bool RecordsLinked(const TQnFanOutEntry& AEntry) const {
+    for (int32_t I = 0; I < AEntry.RecordCount; ++I)
+      if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
+    return false;
+  }
+
   std::vector<TQnFanOutEntry> FEntries;
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
