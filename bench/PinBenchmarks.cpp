@@ -2,7 +2,8 @@
 // feeding integer sinks whose change events store the value; the same through a state link and
 // through a converter; several threads sending on sources of their own and on one source; a
 // sender while another thread links and unlinks a sink of the same source; and a plain virtual
-// call per receiver, the floor of any fan-out.
+// call per receiver, the floor of any fan-out, also from several threads at once (what the
+// machine gives threads that share nothing).
 #include "bench/BenchSupport.h"
 #include "stdtypes/QnStdTypes.h"
 
@@ -93,6 +94,12 @@ void PinDeliveryThroughConverter(benchmark::State& State) {
 }
 BENCHMARK(PinDeliveryThroughConverter);
 
+// Reports the iterations of this thread per second ("deliveries", summed over the threads).
+void ReportDeliveries(benchmark::State& State) {
+  State.counters["deliveries"] =
+      benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Each thread sends on a source of its own with 10 sinks.
 void PinThreadsOwnSources(benchmark::State& State) {
   TFanOut FanOut(10);
@@ -100,8 +107,7 @@ void PinThreadsOwnSources(benchmark::State& State) {
   int32_t Value = 0;
   for (auto _ : State)
     FanOut.Source->SetValue(++Value);
-  State.counters["deliveries"] =
-      benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+  ReportDeliveries(State);
 }
 BENCHMARK(PinThreadsOwnSources)->ThreadRange(1, 8)->UseRealTime();
 
@@ -115,8 +121,7 @@ void PinThreadsOneSource(benchmark::State& State) {
   int32_t Value = State.thread_index() << 24;
   for (auto _ : State)
     SharedFanOut->Source->SetValue(++Value);
-  State.counters["deliveries"] =
-      benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+  ReportDeliveries(State);
   if (State.thread_index() == 0) {
     delete SharedFanOut;
     SharedFanOut = nullptr;
@@ -163,8 +168,8 @@ struct TVirtualReceiver : IValueReceiver {
   int Value = 0;
 };
 
-void VirtualCall(benchmark::State& State) {
-  const int Sinks = static_cast<int>(State.range(0));
+// Receivers of their own, called in turn with each new value for as long as State runs.
+void CallVirtualReceivers(benchmark::State& State, int Sinks) {
   std::vector<std::unique_ptr<IValueReceiver>> Receivers;
   for (int I = 0; I < Sinks; ++I)
     Receivers.push_back(std::make_unique<TVirtualReceiver>());
@@ -177,8 +182,21 @@ void VirtualCall(benchmark::State& State) {
       Target->SetValue(Value);
     }
   }
+}
+
+void VirtualCall(benchmark::State& State) {
+  const int Sinks = static_cast<int>(State.range(0));
+  CallVirtualReceivers(State, Sinks);
   ReportPerSink(State, Sinks);
 }
 BENCHMARK(VirtualCall)->Apply(SinkCounts);
+
+// What the machine itself gives several threads: each makes the plain virtual calls into 10
+// receivers of its own, as PinThreadsOwnSources delivers to 10 sinks of its own.
+void VirtualCallThreads(benchmark::State& State) {
+  CallVirtualReceivers(State, 10);
+  ReportDeliveries(State);
+}
+BENCHMARK(VirtualCallThreads)->ThreadRange(1, 8)->UseRealTime();
 
 } // namespace
