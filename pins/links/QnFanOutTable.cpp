@@ -51,6 +51,7 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
       Entry.DeliverOperation = Binding.DeliverOperation;
     }
   }
+  FLastEntry = FEntries.empty() ? End() : End() - 1;
 }
 
 TQnNotifyResult TQnFanOutEntry::Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,

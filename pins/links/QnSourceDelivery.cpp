@@ -131,14 +131,15 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     if (FDispatcher) Result = TQnStreamPin::Notify(Operation);
     if (Table.SenderGone()) return Result;
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
-    const bool Tracing = QnTracing();
-    // Read once: the table does not change, and the calls would make them be read again.
-    const TQnFanOutEntry* const Entries = Table.Entries();
-    const TQnFanOutEntry* const End = Table.End();
+    // Read once: the table does not change, and the calls would make them be read again. Its
+    // end is compared where it lies, which is one instruction, not two.
     const TQnFanOutEntry* const Last = Table.LastLinked();
     TQnNotifyOperation* const Object = Keep.Object();
-    const TClassInfo* const Class = Keep.Class();
-    for (const TQnFanOutEntry* At = Entries; At != End; ++At) {
+    // While deliveries are traced every call takes the general path, which traces it; the call
+    // for the operation's class is the same call without the receiver's look at that class.
+    const bool Tracing = QnTracing();
+    const TClassInfo* const Class = Tracing ? &NoOperationClass : Keep.Class();
+    for (const TQnFanOutEntry* At = Table.Entries(); At != Table.End(); ++At) {
       const TQnFanOutEntry& Entry = *At;
       if (!Entry.Deliver) continue;
       // Announced before the check: an unlink on another thread either sees this call and waits
@@ -148,11 +149,14 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         Frame.LeaveCall();
         continue;
       }
-      if (Tracing) TraceEntry(Table, Entry, Operation);
       const TQnNotifyState State = At == Last ? nsLastIteration : 0;
-      const TQnNotifyResult Reply = Entry.OperationClass == Class
-                                        ? Entry.DeliverOperation(Object, State)
-                                        : Entry.Deliver(&Entry.ConnectedID, Operation, State);
+      TQnNotifyResult Reply;
+      if (Entry.OperationClass == Class) {
+        Reply = Entry.DeliverOperation(Object, State);
+      } else {
+        if (Tracing) TraceEntry(Table, Entry, Operation);
+        Reply = Entry.Deliver(&Entry.ConnectedID, Operation, State);
+      }
       Frame.LeaveCall();
       // The call may have begun this pin's destruction (its component freed from a receiver's
       // event): nothing of the pin is touched any more.

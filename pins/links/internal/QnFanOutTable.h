@@ -52,7 +52,7 @@ public:
   // since the table was built stay in it); End when none is. The last entry while nothing was
   // unlinked since the build (one load), else found from the end. Only while the source lives.
   const TQnFanOutEntry* LastLinked() const {
-    if (NothingUnlinked()) return FEntries.empty() ? End() : End() - 1;
+    if (NothingUnlinked()) return FLastEntry;
     for (const TQnFanOutEntry* At = End(); At != Entries();)
       if (RecordsLinked(*--At)) return At;
     return End();
@@ -88,6 +88,7 @@ private:
   }
 
   std::vector<TQnFanOutEntry> FEntries;
+  const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
   TQnDestroyLockState* FSender;
