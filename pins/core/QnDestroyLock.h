@@ -70,11 +70,21 @@ public:
   // Set for good when the object's destruction begins. The lock outlives the object while a
   // reference is held, so a delivery that holds one learns here, without touching the object,
   // that it must not call into it or through it any more.
-  void MarkGone() { FGone.store(true, std::memory_order_release); }
-  bool Gone() const { return FGone.load(std::memory_order_acquire); }
+  void MarkGone() { FMarks.fetch_or(GoneMark, std::memory_order_acq_rel); }
+  bool Gone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
+  // Counted by each unlink of one of the object's links (a source's sinks), after it marked the
+  // link. With the gone mark in the same word, a delivery learns with one load that nothing was
+  // unlinked and nothing is going since it last looked: Marks is unchanged.
+  void CountUnlink() { FMarks.fetch_add(UnlinkStep, std::memory_order_release); }
+  uint32_t Marks() const { return FMarks.load(std::memory_order_relaxed); }
+  // Whether AMarks, an answer of Marks, has the gone mark.
+  static bool GoneIn(uint32_t AMarks) { return (AMarks & GoneMark) != 0; }
 
 private:
-  std::atomic<bool> FGone{false};
+  // The gone mark is the lowest bit; the unlinks count above it, wrapping past the top.
+  static constexpr uint32_t GoneMark = 1;
+  static constexpr uint32_t UnlinkStep = 2;
+  std::atomic<uint32_t> FMarks{0};
   std::atomic<int32_t> FLockCounter{0};
   std::atomic<int32_t> FDestroying{0};
 };

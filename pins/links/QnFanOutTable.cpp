@@ -4,10 +4,9 @@
 #include "pins/links/QnSourcePin.h"
 
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                               IQnDestroyLock* ASenderLock, const std::atomic<uint32_t>* AUnlinks,
-                               uint32_t AVersion)
-    : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()), FUnlinks(AUnlinks),
-      FUnlinksAtBuild(AUnlinks->load(std::memory_order_relaxed)), FVersion(AVersion) {
+                               IQnDestroyLock* ASenderLock, uint32_t AVersion)
+    : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()),
+      FMarksAtBuild(FSender->Marks()), FVersion(AVersion) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));
   FRecords.reserve(static_cast<std::size_t>(Count));

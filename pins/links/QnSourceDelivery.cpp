@@ -131,25 +131,24 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     if (FDispatcher) Result = TQnStreamPin::Notify(Operation);
     if (Table.SenderGone()) return Result;
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
-    // Read once: the table does not change, and the calls would make them be read again. Its
-    // end is compared where it lies, which is one instruction, not two.
-    const TQnFanOutEntry* const Last = Table.LastLinked();
     TQnNotifyOperation* const Object = Keep.Object();
     // While deliveries are traced every call takes the general path, which traces it; the call
     // for the operation's class is the same call without the receiver's look at that class.
     const bool Tracing = QnTracing();
     const TClassInfo* const Class = Tracing ? &NoOperationClass : Keep.Class();
-    for (const TQnFanOutEntry* At = Table.Entries(); At != Table.End(); ++At) {
-      const TQnFanOutEntry& Entry = *At;
-      if (!Entry.Deliver) continue;
+    // Serves one receiver; false when this pin's destruction has begun (a receiver's event freed
+    // its component), and then nothing of the pin is touched any more. Made inline in both
+    // places, so that the loop does not compare each receiver with the last.
+    auto Serve = [&](const TQnFanOutEntry& Entry,
+                     TQnNotifyState State) __attribute__((always_inline)) -> bool {
+      if (!Entry.Deliver) return true;
       // Announced before the check: an unlink on another thread either sees this call and waits
-      // for it, or is seen here and the receiver is skipped.
+      // for it, or is seen here and the receiver is skipped. The check also sees the pin going.
       Frame.EnterCall(Entry.Receiver);
       if (!Table.StillLinked(Entry)) {
         Frame.LeaveCall();
-        continue;
+        return !Table.SenderGone();
       }
-      const TQnNotifyState State = At == Last ? nsLastIteration : 0;
       TQnNotifyResult Reply;
       if (Entry.OperationClass == Class) {
         Reply = Entry.DeliverOperation(Object, State);
@@ -158,14 +157,20 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         Reply = Entry.Deliver(&Entry.ConnectedID, Operation, State);
       }
       Frame.LeaveCall();
-      // The call may have begun this pin's destruction (its component freed from a receiver's
-      // event): nothing of the pin is touched any more.
-      if (Table.SenderGone()) return Result;
+      // The table holds the record, so this touches nothing of a pin that went in the call.
       if (Reply & nrDataChanged) {
         RaiseLevel(Table.Record(Entry, 0));
         AnyChanged = true;
       }
-    }
+      return true;
+    };
+    // The receivers after the last one linked are unlinked, and stay so: they are not served.
+    const TQnFanOutEntry* const Last = Table.LastLinked();
+    for (const TQnFanOutEntry* At = Table.Entries(); At != Last; ++At)
+      if (!Serve(*At, 0)) return Result;
+    if (Last != Table.End() && !Serve(*Last, nsLastIteration)) return Result;
+    // The last call may have begun this pin's destruction.
+    if (Table.SenderGone()) return Result;
   } catch (...) {
     if (!Table.SenderGone()) FinishDelivery(AnyChanged);
     throw;
@@ -185,7 +190,9 @@ void TQnSourcePin::RebuildTableIfServed() {
 }
 
 void TQnSourcePin::RecordUnlinked() {
-  FUnlinks.store(FUnlinks.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  // A table built before it checks the records' marks; one built after needs not. An unlink
+  // alone builds no new table.
+  PinDestroyLock()->CountUnlink();
 }
 
 void TQnSourcePin::RebuildTable() {
@@ -194,7 +201,7 @@ void TQnSourcePin::RebuildTable() {
   // Another delivery may have rebuilt it meanwhile.
   if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Version() == Version)
     return;
-  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinDestroyLockIntf(), &FUnlinks, Version));
+  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinDestroyLockIntf(), Version));
 }
 
 TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {

@@ -216,9 +216,6 @@ private:
   // raises under the write section.
   TQnFanOutSlot FTable;
   std::atomic<uint32_t> FRecordsVersion{0};
-  // Raised by every unlink after it marked the record: a table built before it checks the
-  // records' marks; one built after needs not. An unlink alone builds no new table.
-  std::atomic<uint32_t> FUnlinks{0};
   // Whether some level is above 0, and whether an after-pin changed since the order was last
   // adjusted: only then does a delivery end with a re-ordering.
   std::atomic<bool> FLevelsActive{false};

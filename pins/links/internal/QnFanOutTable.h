@@ -34,12 +34,11 @@ struct TQnFanOutEntry {
 
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for ASender, whose destroy lock is ASenderLock and
-  // whose count of unlinks is AUnlinks (read only while the source lives). ASender binds its
-  // submit functions to the receivers (BindSubmit), with its write section held.
+  // A table of the records in their order, for ASender, whose destroy lock is ASenderLock (it
+  // counts the source's unlinks and carries its gone mark). ASender binds its submit functions
+  // to the receivers (BindSubmit), with its write section held.
   TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                 IQnDestroyLock* ASenderLock, const std::atomic<uint32_t>* AUnlinks,
-                 uint32_t AVersion);
+                 IQnDestroyLock* ASenderLock, uint32_t AVersion);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
@@ -49,19 +48,21 @@ public:
   const TQnFanOutEntry* Entries() const { return FEntries.data(); }
   const TQnFanOutEntry* End() const { return FEntries.data() + FEntries.size(); }
   // The last receiver still linked, which a delivery sends nsLastIteration (receivers unlinked
-  // since the table was built stay in it); End when none is. The last entry while nothing was
-  // unlinked since the build (one load), else found from the end. Only while the source lives.
+  // since the table was built stay in it, and never link again); End when none is. The last
+  // entry while nothing was unlinked since the build (one load), else found from the end.
   const TQnFanOutEntry* LastLinked() const {
     if (NothingUnlinked()) return FLastEntry;
     for (const TQnFanOutEntry* At = End(); At != Entries();)
       if (RecordsLinked(*--At)) return At;
     return End();
   }
-  // Whether one of the receiver's records is still linked: one load of the source's unlink
-  // count while nothing was unlinked since the table was built, the records' marks after that.
-  // Only while the source lives.
+  // Whether the source is not going and one of the receiver's records is still linked: one
+  // load of the source's marks while nothing was unlinked since the table was built, the
+  // records' marks after that.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
-    return NothingUnlinked() || RecordsLinked(AEntry);
+    const uint32_t Marks = FSender->Marks();
+    return Marks == FMarksAtBuild ||
+           (!TQnDestroyLockState::GoneIn(Marks) && RecordsLinked(AEntry));
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
@@ -78,9 +79,7 @@ public:
   }
 
 private:
-  bool NothingUnlinked() const {
-    return FUnlinks->load(std::memory_order_relaxed) == FUnlinksAtBuild;
-  }
+  bool NothingUnlinked() const { return FSender->Marks() == FMarksAtBuild; }
   bool RecordsLinked(const TQnFanOutEntry& AEntry) const {
     for (int32_t I = 0; I < AEntry.RecordCount; ++I)
       if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
@@ -92,8 +91,7 @@ private:
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
   TQnDestroyLockState* FSender;
-  const std::atomic<uint32_t>* FUnlinks;
-  const uint32_t FUnlinksAtBuild;
+  const uint32_t FMarksAtBuild;
   const uint32_t FVersion;
   mutable std::atomic<bool> FServed{false};
 };
