@@ -127,9 +127,13 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   bool AnyChanged = false;
   try {
     if (Frame.SenderNesting() > MaxSendingDepth) throw EQnException(QnPinDependsOnItselfMessage);
-    // The state link first; without one that fan-out has nothing to do.
-    if (FDispatcher) Result = TQnStreamPin::Notify(Operation);
-    if (Table.SenderGone()) return Result;
+    // The state link first; without one that fan-out has nothing to do. A member's event may
+    // have freed this pin's component; without a call made, a destruction on another thread
+    // waits for this delivery, and the first receiver's check sees it.
+    if (FDispatcher) {
+      Result = TQnStreamPin::Notify(Operation);
+      if (Table.SenderGone()) return Result;
+    }
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
     TQnNotifyOperation* const Object = Keep.Object();
     // While deliveries are traced every call takes the general path, which traces it; the call
