@@ -6,7 +6,13 @@
 
 namespace {
 
-std::atomic<uint32_t> LastOperationID{0};
+// The last operation id taken, alone on its cache line: every sending thread writes it once per
+// block of ids, and a line it shared with words that each delivery reads (such as the tracing
+// switch) would be taken from every other core each time.
+struct alignas(64) TLastOperationID {
+  std::atomic<uint32_t> Value{0};
+};
+TLastOperationID LastOperationID;
 
 // Blocks are kept per size class of 16 bytes, up to 256 bytes, at most 256 blocks per class.
 constexpr std::size_t Granule = 16;
@@ -48,7 +54,7 @@ constexpr uint32_t IdBlock = 1024;
 } // namespace
 
 void TQnNotifyOperation::TakeIdBlock() {
-  NextId = LastOperationID.fetch_add(IdBlock, std::memory_order_relaxed) + 1;
+  NextId = LastOperationID.Value.fetch_add(IdBlock, std::memory_order_relaxed) + 1;
   BlockEnd = NextId + IdBlock;
 }
 
