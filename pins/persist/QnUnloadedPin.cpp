@@ -117,6 +117,15 @@ bool TQnUnloadedPin::IsConnectedTo(TQnBasicPin* APin) {
   return APin && FConnectedPins.GetItemByPin(APin);
 }
 
+TQnBasicPin* TQnUnloadedPin::GetNotifyAfterPin(TQnBasicPin* APin) {
+  {
+    auto Section = ReadSection();
+    if (const PQnPinEntry Record = APin ? FConnectedPins.GetItemByPin(APin) : nullptr)
+      return Record->NotifyAfterPin;
+  }
+  return TQnBasicPin::GetNotifyAfterPin(APin);
+}
+
 bool TQnUnloadedPin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*&,
                                   TQnFormatConverterClass&, bool) {
   return !OtherPin || FType == ptState || OtherPin->GetPinType() != FType;

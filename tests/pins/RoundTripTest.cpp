@@ -228,7 +228,7 @@ end
 
 TEST_F(RoundTrip, ASinkLinkedAgainBehindAnotherPinKeepsItsWaitingSource) {
   // The source is read twice, each time behind another pin, and no form has it yet: linking it
-  // again must not free its placeholder on the way.
+  // again must not free its placeholder on the way, and the link stored is the last one read.
   TPForm* Form = Load(R"(object FormF: TPForm
   object B: TPNode
     InputPin.Form = FormF
@@ -250,7 +250,44 @@ end
   TQnBasicPin* Source = Part(Form, "B")->InputPin->GetSourcePin();
   ASSERT_NE(Source, nullptr);
   EXPECT_EQ(Source->GetFullIdentName(true), "Later.S.OutputPin");
-  EXPECT_NE(WrittenAndReadBack(Form).find("InputPin.SourcePin = Later.S.OutputPin\n"),
+  EXPECT_NE(WrittenAndReadBack(Form).find(R"(    InputPin.SourcePin = (
+      (
+        Later.S.OutputPin
+        Later.C.InputPin
+      )
+    )
+)"),
+            std::string::npos);
+}
+
+TEST_F(RoundTrip, ASinkOfAWaitingPositionStoresTheNotifyAfterPinOfItsLink) {
+  // The position's entry links B behind a pin no form has; B, read first on the way back, must
+  // store that pin too, or its plain link comes first and the entry's one finds it made.
+  TPForm* Form = Load(R"(object FormF: TPForm
+  object B: TPNode
+  end
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = FormF
+    Pins.Pins = (
+      Sinks
+      (
+        (
+          FormF.B.InputPin
+          Later.A.InputPin
+        )
+      )
+    )
+  end
+end
+)");
+  EXPECT_NE(WrittenAndReadBack(Form).find(R"(    InputPin.SourcePin = (
+      (
+        FormF.Mux.Pins._Pin0
+        Later.A.InputPin
+      )
+    )
+)"),
             std::string::npos);
 }
 

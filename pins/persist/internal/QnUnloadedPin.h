@@ -41,6 +41,10 @@ public:
   bool IsCompatible(TQnBasicPin*, bool) override { return true; }
   bool IsConnected() override;
   bool IsConnectedTo(TQnBasicPin* APin) override;
+  // The notify-after pin recorded with the link to APin, as the pin it stands for would answer,
+  // so that a sink linked to the placeholder stores the same link as the placeholder does; the
+  // state link's answer for a pin it has no link with (null when neither has one).
+  TQnBasicPin* GetNotifyAfterPin(TQnBasicPin* APin) override;
   // Records the link; a source lists the placeholder among its sinks, a sink takes it as source.
   // False, recording nothing, for a pin that CheckConnect refuses.
   bool ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) override;
