@@ -77,9 +77,12 @@ private:
     if (!QnCallsAreCheap()) std::atomic_thread_fence(std::memory_order_seq_cst);
   }
 
+  // The outer frame and the slot are apart, and so are the thread's Top and Next: copied as one
+  // 16-byte word, each would be read back in halves, which the processor does not forward from
+  // the store.
   TQnDeliveryFrame* FOuter;
-  TSlot* FSlot;
   const void* FSender;
+  TSlot* FSlot;
   int32_t FSenderNesting = 0;
 };
 
@@ -87,11 +90,11 @@ private:
 // storage, so that a frame is made and ended with no pointer to follow.
 struct TQnThreadFrames {
   TQnDeliveryFrame* Top = nullptr;
+  int32_t Depth = 0;
+  int32_t Reached = 0;      // the levels of the thread's own state that other threads look at
   // The slot the next frame takes (level Depth), when it is known to be announced to other
   // threads; null sends the frame the long way (first delivery, a new level or chunk).
   TQnDeliveryFrame::TSlot* Next = nullptr;
-  int32_t Depth = 0;
-  int32_t Reached = 0;      // the levels of the thread's own state that other threads look at
   bool HasDeferred = false; // actions wait for calls of this thread to end
   uintptr_t StackLimit = 0; // the lowest address a frame may start at (0: not known)
 };
