@@ -59,13 +59,11 @@ void TQnUnloadedPin::ReplacePin(TQnBasicPin* OldPin, TQnBasicPin* NewPin) {
   auto Section = WriteSection();
   for (PQnPinEntry Record : FConnectedPins.RecordsAfter(OldPin))
     FConnectedPins.SetNotifyAfterPin(Record, NewPin);
-  // A link to NewPin recorded already stays the only one, so that no link is recorded twice.
-  const bool Recorded = FConnectedPins.GetItemByPin(NewPin) != nullptr;
-  while (PQnPinEntry Record = FConnectedPins.GetItemByPin(OldPin))
-    if (Recorded)
+  // A link handed over to NewPin is recorded with it already and stays the only one; a link
+  // that NewPin refused is not moved to it (it goes with OldPin), as a loaded pin would refuse it.
+  if (FConnectedPins.GetItemByPin(NewPin))
+    while (PQnPinEntry Record = FConnectedPins.GetItemByPin(OldPin))
       FConnectedPins.Remove(Record);
-    else
-      FConnectedPins.SetRealPin(Record, NewPin);
 }
 
 void TQnUnloadedPin::UnlinkPin(TQnBasicPin* APin, bool) {

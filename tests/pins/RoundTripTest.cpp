@@ -291,6 +291,27 @@ end
             std::string::npos);
 }
 
+TEST_F(RoundTrip, AWaitingPositionKeepsNoLinkThatThePinOfItsNameRefused) {
+  // The position names its source before the pin of that name is read, and that pin is a sink:
+  // the link is refused when the pin takes its placeholder's place, and the position keeps no
+  // record of it (it stored the sink as its source, which no read accepts).
+  TPForm* Form = Load(R"(object FormF: TPForm
+  object Mux: TPMux
+    Pins.Count = 0
+    Pins.Form = FormF
+    Pins.Pins = (
+      FormF.B.InputPin
+    )
+  end
+  object B: TPNode
+    InputPin.Form = FormF
+    InputPin.State = 'FormFLink1'
+  end
+end
+)");
+  EXPECT_EQ(WrittenAndReadBack(Form).find("Pins.Pins"), std::string::npos);
+}
+
 // A pin stores a waiting position as its sink (or its source) before the position's own entry
 // says it is a source (or a sink): the entry wins, and the links that two sources or two sinks
 // would make are refused, as between real pins.
