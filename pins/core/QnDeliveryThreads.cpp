@@ -267,12 +267,12 @@ void QnWaitForCalls(const void* ASender, const void* AReceiver) {
 }
 
 void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
-                             std::initializer_list<TQnLock*> ALocks) {
+                             std::initializer_list<TQnLockState*> ALocks) {
   if (!QnCallsRunElsewhere(ASender, AReceiver)) return;
-  std::vector<std::unique_ptr<TQnUnlockAllGuard>> Released;
-  for (TQnLock* Lock : ALocks)
+  std::vector<std::unique_ptr<TQnUnlockAllStateGuard>> Released;
+  for (TQnLockState* Lock : ALocks)
     if (Lock && Lock->OwningThread() == QnCurrentThreadId())
-      Released.push_back(std::make_unique<TQnUnlockAllGuard>(Lock));
+      Released.push_back(std::make_unique<TQnUnlockAllStateGuard>(Lock));
   QnWaitForCalls(ASender, AReceiver);
 }
 

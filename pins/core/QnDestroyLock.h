@@ -80,6 +80,13 @@ public:
   // Whether AMarks, an answer of Marks, has the gone mark.
   static bool GoneIn(uint32_t AMarks) { return (AMarks & GoneMark) != 0; }
 
+  // Takes AOld's mark and counts (the counts of a pin that moves into the pin's lock object).
+  void TakeOver(const TQnDestroyLockState& AOld) {
+    FGone.store(AOld.FGone.load());
+    FLockCounter.store(AOld.FLockCounter.load());
+    FDestroying.store(AOld.FDestroying.load());
+  }
+
 private:
   // The gone mark is the lowest bit; the unlinks count above it, wrapping past the top.
   static constexpr uint32_t GoneMark = 1;

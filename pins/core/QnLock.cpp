@@ -12,12 +12,31 @@ using namespace QnHost;
 // FCountLocks, FCountStopLocksOwner and FOwningThread are written only by the thread that owns
 // (or is taking) the lock; FCountStopLocks and FInStopCount only under FIntLockSection.
 
-TQnLock::TQnLock() {
+TQnLock::TQnLock() : FState(&FOwnState) {
+  FOwnState.FLock.store(this, std::memory_order_relaxed);
+  Announce();
+}
+
+TQnLock::TQnLock(TQnLockState* AState) : FState(AState) {
+  FOwnState.FLock.store(this, std::memory_order_relaxed);
+}
+
+void TQnLock::Announce() {
+  FAnnounced = true;
   Notify(nullptr, leCreated);
 }
 
 TQnLock::~TQnLock() {
-  Notify(nullptr, leDestroyed);
+  if (FAnnounced) Notify(nullptr, leDestroyed);
+}
+
+void TQnLock::TakeOverState() {
+  TQnLockState& Old = State();
+  if (&Old == &FOwnState) return;
+  FOwnState.FCountLocks.store(Old.FCountLocks.load());
+  FOwnState.FOwningThread.store(Old.FOwningThread.load());
+  FOwnState.FLockMutex.TakeOver(Old.FLockMutex);
+  FState.store(&FOwnState, std::memory_order_release);
 }
 
 // ---- IQnLock ----
@@ -60,17 +79,17 @@ bool TQnLock::TryLock(uint32_t Milliseconds) {
 bool TQnLock::TryLockSlow(uint32_t Milliseconds, uint32_t ATid) {
   {
     TQnCriticalSectionGuard Guard(&FIntLockSection);
-    if (ATid == FOwningThread.load() && FCountLocks.load() > 0) {
-      OwnerAdd(FCountLocks, 1); // re-entry: the mutex is not touched
+    if (ATid == State().FOwningThread.load() && State().FCountLocks.load() > 0) {
+      OwnerAdd(State().FCountLocks, 1); // re-entry: the mutex is not touched
       return true;
     }
     if (FInStopCount.load() > 0) return false; // a stop is in force: do not wait
   }
-  bool Acquired = FLockMutex.Acquire(Milliseconds);
+  bool Acquired = State().FLockMutex.Acquire(Milliseconds);
   TQnCriticalSectionGuard Guard(&FIntLockSection);
   if (!Acquired) return false;
-  FOwningThread.store(ATid);
-  OwnerAdd(FCountLocks, 1);
+  State().FOwningThread.store(ATid);
+  OwnerAdd(State().FCountLocks, 1);
   return true;
 }
 
@@ -83,7 +102,7 @@ void TQnLock::Unlock() {
 
 // The release of one hold, with FIntLockSection entered.
 void TQnLock::UnlockEntered(uint32_t ATid) {
-  if (ATid != FOwningThread.load()) {
+  if (ATid != State().FOwningThread.load()) {
     if (FCountStopLocks.load() > 0) FCountStopLocks.fetch_sub(1);
     return;
   }
@@ -93,25 +112,25 @@ void TQnLock::UnlockEntered(uint32_t ATid) {
   else if (FCountStopLocks.load() > 0)
     FCountStopLocks.fetch_sub(1);
   else
-    OwnerAdd(FCountLocks, -1);
-  if (FCountLocks.load() == 0 && FCountStopLocksOwner.load() == 0) {
-    FOwningThread.store(0);
-    FLockMutex.ReleaseBy(ATid);
+    OwnerAdd(State().FCountLocks, -1);
+  if (State().FCountLocks.load() == 0 && FCountStopLocksOwner.load() == 0) {
+    State().FOwningThread.store(0);
+    State().FLockMutex.ReleaseBy(ATid);
   }
 }
 
 void TQnLock::AcquireStop() {
   uint32_t Tid = QnCurrentThreadId();
   FIntLockSection.Enter();
-  if (Tid == FOwningThread.load() && FCountLocks.load() > 0) {
-    OwnerAdd(FCountLocks, 1);
+  if (Tid == State().FOwningThread.load() && State().FCountLocks.load() > 0) {
+    OwnerAdd(State().FCountLocks, 1);
   } else {
     FIntLockSection.Leave();
-    while (!FLockMutex.Acquire(1000)) {
+    while (!State().FLockMutex.Acquire(1000)) {
     }
     FIntLockSection.Enter();
-    FOwningThread.store(Tid);
-    OwnerAdd(FCountLocks, 1);
+    State().FOwningThread.store(Tid);
+    OwnerAdd(State().FCountLocks, 1);
   }
   FInStopCount.fetch_add(1);
   FIntLockSection.Leave();
@@ -130,14 +149,14 @@ void TQnLock::RestoreLocks(int32_t ACount, int32_t AOtherCount) {
   for (;;) {
     if (TryLock(1)) {
       TQnCriticalSectionGuard Guard(&FIntLockSection);
-      OwnerAdd(FCountLocks, ACount - 1); // held ACount times in all
+      OwnerAdd(State().FCountLocks, ACount - 1); // held ACount times in all
       FCountStopLocks.fetch_add(AOtherCount);
       return;
     }
     TQnCriticalSectionGuard Guard(&FIntLockSection);
     if (FInStopCount.load() > 0) {
       // A stop is in force: record the counts as refused sections.
-      if (Tid == FOwningThread.load()) {
+      if (Tid == State().FOwningThread.load()) {
         OwnerAdd(FCountStopLocksOwner, ACount);
         FCountStopLocks.fetch_add(AOtherCount);
       } else {
@@ -165,7 +184,7 @@ bool TQnLock::EnterSectionSlow(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AU
     {
       TQnCriticalSectionGuard Guard(&FIntLockSection);
       if (FInStopCount.load() > 0) {
-        if (Tid == FOwningThread.load())
+        if (Tid == State().FOwningThread.load())
           OwnerAdd(FCountStopLocksOwner, 1);
         else
           FCountStopLocks.fetch_add(1);
@@ -212,15 +231,15 @@ void TQnLock::BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, TObject*
   AOtherCount = 0;
   {
     TQnCriticalSectionGuard Guard(&FIntLockSection);
-    uint32_t Owner = FOwningThread.load();
+    uint32_t Owner = State().FOwningThread.load();
     if (Owner == Tid) {
-      int32_t Locks = FCountLocks.load();
+      int32_t Locks = State().FCountLocks.load();
       ACount = Locks + FCountStopLocksOwner.load();
       AOtherCount = FCountStopLocks.exchange(0);
-      FCountLocks.store(0);
+      State().FCountLocks.store(0);
       FCountStopLocksOwner.store(0);
-      FOwningThread.store(0);
-      if (ACount > 0 && Locks > 0) FLockMutex.ReleaseBy(Tid);
+      State().FOwningThread.store(0);
+      if (ACount > 0 && Locks > 0) State().FLockMutex.ReleaseBy(Tid);
     } else if (Owner == 0) {
       AOtherCount = FCountStopLocks.exchange(0);
     }

@@ -3,6 +3,12 @@
 // callers through IQnLock; the stack guards (TQnReadLockGuard, ...) are the same sections for use
 // inside the framework, with no heap object.
 //
+// TQnLockState is what every section reads and its owner writes (the owner word, the owner's
+// count, the mutex). A framework object carries one, so that an object whose lock only ever sees
+// plain uncontended sections has no lock object at all; the counted TQnLock is made when first
+// needed (a counted section or reference, contention, a lock monitor), works on the object's
+// state while the object lives, and takes the state over when the object goes.
+//
 // Cost: while no stop is in force and no lock monitor is active, taking a free lock is one
 // compare-and-swap on the mutex's owner word, a re-entry touches only fields that belong to the
 // owning thread, and a release is one exchange. Everything else (contention, stops, refused
@@ -21,6 +27,7 @@
 #include <cstdint>
 
 class TQnLock;
+class TQnObject;
 
 // A section on a lock: the lock is held (or, for an unlock-all section, let go) while the last
 // reference to the section lives.
@@ -47,12 +54,58 @@ struct IQnLock : QnHost::IInterface {
   virtual TQnLock* Instance() = 0;
 };
 
+// The state of a lock that every section reads, held by the object the lock guards (or by a lock
+// object of its own). Its sections take the uncontended path on the state itself while no lock
+// object exists, and go through the lock object once one does.
+class TQnLockState {
+public:
+  TQnLockState() = default;
+  TQnLockState(const TQnLockState&) = delete;
+  TQnLockState& operator=(const TQnLockState&) = delete;
+
+  // The counted lock object that works on this state, made now when there is none (never null).
+  TQnLock* Lock();
+  // The owning thread's id, 0 for none (a snapshot when read from another thread).
+  uint32_t OwningThread() const { return FOwningThread.load(); }
+
+  // ---- Framework internals: the steps of the stack guards (see TQnLock's) ----
+  bool EnterSection(IQnLock* ASlaveLock, QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
+                    QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void LeaveSection(QnHost::TObject* ASection, uint8_t AFirstEvent);
+  void BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount, QnHost::TObject* ASection);
+  void EndUnlockAll(int32_t ACount, int32_t AOtherCount, QnHost::TObject* ASection);
+
+private:
+  friend class TQnLock;
+  friend class TQnObject;
+
+  // The uncontended steps, on the state alone; each does what the full step would do when no
+  // stop is in force and no section was refused, or declines (false) and changes nothing.
+  bool FastTryLock(uint32_t ATid);
+  bool FastUnlock(uint32_t ATid);
+  bool FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount);
+  // The lock object, made for the object that carries this state (see TQnObject::NewLock).
+  TQnLock* MakeLock();
+
+  // How often the owner holds the lock; written only by the owner.
+  std::atomic<int32_t> FCountLocks{0};
+  // The owning thread's id, 0 for none; written only by the owner.
+  std::atomic<uint32_t> FOwningThread{0};
+  TQnLockMutex FLockMutex;
+  // The lock object working on this state; null until it is needed. An object's state holds a
+  // reference to it; a lock object's own state names the lock object itself.
+  std::atomic<TQnLock*> FLock{nullptr};
+};
+
 class TQnLock : public QnHost::TImplements<QnHost::TInterfacedObject, IQnLock> {
   QN_CLASS(TQnLock)
 public:
-  // Sends leCreated and leDestroyed to the lock monitors.
+  // A lock with a state of its own. Sends leCreated and leDestroyed to the lock monitors.
   TQnLock();
   ~TQnLock() override;
+  // A lock that works on AState, the state of the object it guards, until TakeOverState. Lock
+  // monitors hear of it once Announce is called.
+  explicit TQnLock(TQnLockState* AState);
 
   // A read section.
   QnHost::TIntfRef<IQnLockSection> ReadLock() override;
@@ -70,10 +123,24 @@ public:
   // another thread they are a snapshot.
   int32_t CountStopLocks() const { return FCountStopLocks.load(); }
   int32_t CountStopLocksOwner() const { return FCountStopLocksOwner.load(); }
-  int32_t CountLocks() const { return FCountLocks.load(); }
+  int32_t CountLocks() const { return State().FCountLocks.load(); }
   int32_t InStopCount() const { return FInStopCount.load(); }
-  uint32_t OwningThread() const { return FOwningThread.load(); }
-  const TQnLockMutex& LockMutex() const { return FLockMutex; }
+  uint32_t OwningThread() const { return State().FOwningThread.load(); }
+  const TQnLockMutex& LockMutex() const { return State().FLockMutex; }
+
+  // A critical section for the object the lock guards, entered by no framework operation (see
+  // TQnObject::IntLockSection).
+  TQnCriticalSection& ObjectSection() { return FObjectSection; }
+
+  // ---- Framework internals: the state ----
+
+  // The state the lock works on: the guarded object's while it lives, then the lock's own.
+  TQnLockState& State() const { return *FState.load(std::memory_order_acquire); }
+  // Called by the guarded object as it goes, when no other thread uses the lock: the lock keeps
+  // the state's counts in a state of its own from now on.
+  void TakeOverState();
+  // Sends leCreated for a lock made on an object's state, once it is the object's lock.
+  void Announce();
 
   // ---- Framework internals: the lock's steps, shared by the sections and the guards ----
 
@@ -109,7 +176,7 @@ private:
   // does exactly what the full step would do in that state, or declines (false) and leaves
   // everything untouched.
   bool FastPathOpen() const { return FInStopCount.load() == 0 && !LockMonitorsActive(); }
-  bool FastTryLock(uint32_t ATid);
+  bool FastTryLock(uint32_t ATid) { return State().FastTryLock(ATid); }
   bool FastUnlock(uint32_t ATid);
   bool FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount);
 
@@ -127,20 +194,21 @@ private:
     AField.store(AField.load(std::memory_order_relaxed) + ADelta, std::memory_order_relaxed);
   }
 
+  // The state worked on (FOwnState once the guarded object is gone, or from the start).
+  std::atomic<TQnLockState*> FState;
+  TQnLockState FOwnState;
   // Serialises the full path's steps.
   TQnCriticalSection FIntLockSection;
+  TQnCriticalSection FObjectSection;
+  // Whether lock monitors heard of the lock (they hear of its end only then).
+  bool FAnnounced = false;
   // Sections refused during a stop, not yet released, of threads other than the owner; written
   // only under FIntLockSection (guarded by FIntLockSection).
   std::atomic<int32_t> FCountStopLocks{0};
   // The same for the owning thread; written only by the owner.
   std::atomic<int32_t> FCountStopLocksOwner{0};
-  // How often the owner holds the lock; written only by the owner.
-  std::atomic<int32_t> FCountLocks{0};
   // Stop sections in force or being taken (guarded by FIntLockSection).
   std::atomic<int32_t> FInStopCount{0};
-  // The owning thread's id, 0 for none; written only by the owner.
-  std::atomic<uint32_t> FOwningThread{0};
-  TQnLockMutex FLockMutex;
 };
 QN_DEFINE_CLASS(TQnLock, QnHost::TInterfacedObject);
 
@@ -227,13 +295,15 @@ QN_DEFINE_CLASS(TQnSimpleUnlockSection, TQnLockSection);
 
 // The stack guards: the same sections, with a null section object in lock monitor events. The
 // caller keeps the lock (and the slave lock) alive for the guard's scope; a null lock is allowed
-// and gives a guard that holds nothing. Release on the thread that took the guard.
+// and gives a guard that holds nothing. Release on the thread that took the guard. A guard takes
+// either a lock object (TQnLock) or an object's lock state (TQnLockState, what TQnObject's
+// sections use, so that they make no lock object).
 
 // A read or write section on the stack (TQnReadLockGuard, TQnWriteLockGuard).
-template <uint8_t AFirstEvent> class TQnLockSectionGuard {
+template <class TLockOf, uint8_t AFirstEvent> class TQnLockSectionGuard {
 public:
   // Takes the section on ALock (null: holds nothing), giving up ASlaveLock while it waits long.
-  explicit TQnLockSectionGuard(TQnLock* ALock, IQnLock* ASlaveLock = nullptr)
+  explicit TQnLockSectionGuard(TLockOf* ALock, IQnLock* ASlaveLock = nullptr)
       : FLock(ALock),
         FLocked(ALock && ALock->EnterSection(ASlaveLock, FUnlockSection, nullptr, AFirstEvent)) {}
   ~TQnLockSectionGuard() {
@@ -248,45 +318,49 @@ public:
   bool Locked() const { return FLocked; }
 
 private:
-  TQnLock* FLock;
+  TLockOf* FLock;
   QnHost::TIntfRef<IQnLockSection> FUnlockSection;
   bool FLocked;
 };
 
-class TQnReadLockGuard : public TQnLockSectionGuard<leReadRequested> {
-public:
-  // Takes the lock as TQnLockSectionGuard does.
-  using TQnLockSectionGuard::TQnLockSectionGuard;
-};
+// A read section on a lock object, and on an object's lock state.
+using TQnReadLockGuard = TQnLockSectionGuard<TQnLock, leReadRequested>;
+using TQnReadStateGuard = TQnLockSectionGuard<TQnLockState, leReadRequested>;
+// A write section on a lock object, and on an object's lock state.
+using TQnWriteLockGuard = TQnLockSectionGuard<TQnLock, leWriteRequested>;
+using TQnWriteStateGuard = TQnLockSectionGuard<TQnLockState, leWriteRequested>;
 
-class TQnWriteLockGuard : public TQnLockSectionGuard<leWriteRequested> {
-public:
-  // Takes the lock as TQnLockSectionGuard does.
-  using TQnLockSectionGuard::TQnLockSectionGuard;
-};
-
-// An unlock-all section on the stack.
-class TQnUnlockAllGuard {
+// An unlock-all section on the stack (TQnUnlockAllGuard, TQnUnlockAllStateGuard).
+template <class TLockOf> class TQnUnlockAllSectionGuard {
 public:
   // Releases the calling thread's holds on ALock (null: nothing) until the guard ends.
-  explicit TQnUnlockAllGuard(TQnLock* ALock) : FLock(ALock) {
+  explicit TQnUnlockAllSectionGuard(TLockOf* ALock) : FLock(ALock) {
     if (FLock) FLock->BeginUnlockAll(FCountLocks, FCountOtherLocks, nullptr);
   }
-  ~TQnUnlockAllGuard() {
+  ~TQnUnlockAllSectionGuard() {
     if (FLock) FLock->EndUnlockAll(FCountLocks, FCountOtherLocks, nullptr);
   }
-  TQnUnlockAllGuard(const TQnUnlockAllGuard&) = delete;
-  TQnUnlockAllGuard& operator=(const TQnUnlockAllGuard&) = delete;
+  TQnUnlockAllSectionGuard(const TQnUnlockAllSectionGuard&) = delete;
+  TQnUnlockAllSectionGuard& operator=(const TQnUnlockAllSectionGuard&) = delete;
 
 private:
-  TQnLock* FLock;
+  TLockOf* FLock;
   int32_t FCountLocks = 0;
   int32_t FCountOtherLocks = 0;
 };
 
+// An unlock-all section on a lock object, and on an object's lock state.
+using TQnUnlockAllGuard = TQnUnlockAllSectionGuard<TQnLock>;
+using TQnUnlockAllStateGuard = TQnUnlockAllSectionGuard<TQnLockState>;
+
+// The state ALock works on now (null for null), for a caller that keeps the lock's object alive.
+inline TQnLockState* QnLockStateOf(TQnLock* ALock) {
+  return ALock ? &ALock->State() : nullptr;
+}
+
 // ---- The fast paths, inline so that a guard costs a handful of instructions. ----
 
-inline bool TQnLock::FastTryLock(uint32_t ATid) {
+inline bool TQnLockState::FastTryLock(uint32_t ATid) {
   if (FOwningThread.load(std::memory_order_relaxed) == ATid) {
     // Re-entry: only the owner's own fields, the mutex is not touched.
     int32_t Count = FCountLocks.load(std::memory_order_relaxed);
@@ -296,15 +370,12 @@ inline bool TQnLock::FastTryLock(uint32_t ATid) {
   }
   if (!FLockMutex.TryAcquire(ATid)) return false;
   FOwningThread.store(ATid, std::memory_order_relaxed);
-  OwnerAdd(FCountLocks, 1);
+  FCountLocks.store(FCountLocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return true;
 }
 
-inline bool TQnLock::FastUnlock(uint32_t ATid) {
-  // A pending refused count is taken before the own count: leave that to the full step.
-  if (FOwningThread.load(std::memory_order_relaxed) != ATid ||
-      FCountStopLocksOwner.load(std::memory_order_relaxed) != 0 || FCountStopLocks.load() != 0)
-    return false;
+inline bool TQnLockState::FastUnlock(uint32_t ATid) {
+  if (FOwningThread.load(std::memory_order_relaxed) != ATid) return false;
   int32_t Count = FCountLocks.load(std::memory_order_relaxed);
   if (Count <= 0) return false;
   FCountLocks.store(Count - 1, std::memory_order_relaxed);
@@ -315,6 +386,33 @@ inline bool TQnLock::FastUnlock(uint32_t ATid) {
     FLockMutex.ReleaseBy(ATid);
   }
   return true;
+}
+
+inline bool TQnLockState::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
+  ACount = 0;
+  AOtherCount = 0;
+  uint32_t Owner = FOwningThread.load(std::memory_order_relaxed);
+  if (Owner != ATid) return true; // another thread or nobody owns the lock: save nothing
+  int32_t Count = FCountLocks.load(std::memory_order_relaxed);
+  if (Count <= 0) return false;
+  ACount = Count;
+  FCountLocks.store(0, std::memory_order_relaxed);
+  FOwningThread.store(0, std::memory_order_relaxed);
+  FLockMutex.ReleaseBy(ATid);
+  return true;
+}
+
+inline bool TQnLock::FastUnlock(uint32_t ATid) {
+  // A pending refused count is taken before the own count: leave that to the full step.
+  return FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 &&
+         FCountStopLocks.load() == 0 && State().FastUnlock(ATid);
+}
+
+inline bool TQnLock::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
+  // Refused counts, also those of another thread when nobody owns the lock, take the full step.
+  return FCountStopLocks.load() == 0 &&
+         FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 &&
+         State().FastUnlockAll(ATid, ACount, AOtherCount);
 }
 
 inline bool TQnLock::EnterSection(IQnLock* ASlaveLock,
@@ -329,22 +427,6 @@ inline void TQnLock::LeaveSection(QnHost::TObject* ASection, uint8_t AFirstEvent
   LeaveSectionSlow(ASection, AFirstEvent);
 }
 
-inline bool TQnLock::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
-  ACount = 0;
-  AOtherCount = 0;
-  uint32_t Owner = FOwningThread.load(std::memory_order_relaxed);
-  if (Owner != 0 && Owner != ATid) return true; // another thread owns the lock: save nothing
-  if (FCountStopLocks.load() != 0) return false;
-  if (Owner == 0) return true; // nobody owns it and nothing was refused: nothing to save
-  int32_t Count = FCountLocks.load(std::memory_order_relaxed);
-  if (Count <= 0 || FCountStopLocksOwner.load(std::memory_order_relaxed) != 0) return false;
-  ACount = Count;
-  FCountLocks.store(0, std::memory_order_relaxed);
-  FOwningThread.store(0, std::memory_order_relaxed);
-  FLockMutex.ReleaseBy(ATid);
-  return true;
-}
-
 inline void TQnLock::BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount,
                                     QnHost::TObject* ASection) {
   if (FastPathOpen() && FastUnlockAll(QnCurrentThreadId(), ACount, AOtherCount)) return;
@@ -355,10 +437,60 @@ inline void TQnLock::EndUnlockAll(int32_t ACount, int32_t AOtherCount, QnHost::T
   if (FastPathOpen()) {
     if (ACount == 0 && AOtherCount == 0) return;
     if (AOtherCount == 0 && FastTryLock(QnCurrentThreadId())) {
-      OwnerAdd(FCountLocks, ACount - 1); // held ACount times in all
+      OwnerAdd(State().FCountLocks, ACount - 1); // held ACount times in all
       return;
     }
   }
   RestoreLocks(ACount, AOtherCount);
   Notify(ASection, leUnlockAllEnded);
+}
+
+// ---- The object's state: its own uncontended path while it has no lock object ----
+// No lock object means no stop, no refused section and no counted section, so the state's own
+// steps are the full ones; a lock object made meanwhile works on the same state, so a thread that
+// read no lock object a moment ago is as safe as one that passed the lock object's own check of
+// its fast path. Anything else makes the lock object and takes its path.
+
+inline TQnLock* TQnLockState::Lock() {
+  if (TQnLock* Made = FLock.load(std::memory_order_acquire)) return Made;
+  return MakeLock();
+}
+
+inline bool TQnLockState::EnterSection(IQnLock* ASlaveLock,
+                                       QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
+                                       QnHost::TObject* ASection, uint8_t AFirstEvent) {
+  if (TQnLock* Made = FLock.load(std::memory_order_acquire))
+    return Made->EnterSection(ASlaveLock, AUnlockSection, ASection, AFirstEvent);
+  if (!LockMonitorsActive() && FastTryLock(QnCurrentThreadId())) return true;
+  return MakeLock()->EnterSection(ASlaveLock, AUnlockSection, ASection, AFirstEvent);
+}
+
+inline void TQnLockState::LeaveSection(QnHost::TObject* ASection, uint8_t AFirstEvent) {
+  if (TQnLock* Made = FLock.load(std::memory_order_acquire))
+    return Made->LeaveSection(ASection, AFirstEvent);
+  if (!LockMonitorsActive() && FastUnlock(QnCurrentThreadId())) return;
+  MakeLock()->LeaveSection(ASection, AFirstEvent);
+}
+
+inline void TQnLockState::BeginUnlockAll(int32_t& ACount, int32_t& AOtherCount,
+                                         QnHost::TObject* ASection) {
+  if (TQnLock* Made = FLock.load(std::memory_order_acquire))
+    return Made->BeginUnlockAll(ACount, AOtherCount, ASection);
+  if (!LockMonitorsActive() && FastUnlockAll(QnCurrentThreadId(), ACount, AOtherCount)) return;
+  MakeLock()->BeginUnlockAll(ACount, AOtherCount, ASection);
+}
+
+inline void TQnLockState::EndUnlockAll(int32_t ACount, int32_t AOtherCount,
+                                       QnHost::TObject* ASection) {
+  if (TQnLock* Made = FLock.load(std::memory_order_acquire))
+    return Made->EndUnlockAll(ACount, AOtherCount, ASection);
+  if (!LockMonitorsActive()) {
+    if (ACount == 0 && AOtherCount == 0) return;
+    if (AOtherCount == 0 && FastTryLock(QnCurrentThreadId())) {
+      FCountLocks.store(FCountLocks.load(std::memory_order_relaxed) + ACount - 1,
+                        std::memory_order_relaxed); // held ACount times in all
+      return;
+    }
+  }
+  MakeLock()->EndUnlockAll(ACount, AOtherCount, ASection);
 }

@@ -79,6 +79,13 @@ public:
     return true;
   }
 
+  // Takes the owner and the count of AOld, on which nobody waits any more (a lock's state that
+  // moves from the object it guarded into the lock object).
+  void TakeOver(const TQnLockMutex& AOld) {
+    FOwner.store(AOld.FOwner.load());
+    FDepth.store(AOld.FDepth.load());
+  }
+
   // The owning thread's id, 0 for none; and its acquisition count (for tests and monitors).
   uint32_t Owner() const { return FOwner.load(std::memory_order_relaxed); }
   int32_t Depth() const { return FDepth.load(std::memory_order_relaxed); }

@@ -4,7 +4,6 @@
 
 #include "pins/core/QnCriticalSection.h"
 #include "pins/core/QnLock.h"
-#include "pins/core/QnOnDemand.h"
 
 #include "host/classes/Persistent.h"
 
@@ -13,11 +12,15 @@
 class TQnBasicPin;
 class TQnPin;
 
-class TQnObject : public QnHost::TPersistent {
+// The object carries its lock's state; the counted lock object is made only when something needs
+// it (a counted section or reference, contention, a lock monitor, the object's own critical
+// section), so an object whose lock sees only plain sections has none.
+class TQnObject : public QnHost::TPersistent, private TQnLockState {
   QN_CLASS(TQnObject)
 public:
-  // Makes the object's own lock.
-  TQnObject() : TQnObject(QnHost::New<TQnLock>()) {}
+  TQnObject() = default;
+  // Hands the lock's state to the lock object, which may outlive the object.
+  ~TQnObject() override;
 
   // ---- Locking ----
 
@@ -30,29 +33,35 @@ public:
   // back, as often as it was held, when the section ends.
   virtual QnHost::TIntfRef<IQnLockSection> UnlockAll();
 
-  // The object's lock (never null).
-  TQnLock* Lock() const { return FIntLock->Instance(); }
+  // The object's counted lock, made at the first call (never null).
+  TQnLock* Lock() const { return Self()->TQnLockState::Lock(); }
+  // The lock's state, which the stack guards take without making the lock object (never null).
+  TQnLockState* LockState() const { return Self(); }
 
   // The read and write sections as stack guards, with no heap object: what the framework takes
   // on its objects. Locked() on the guard is false when a stop section refused it.
-  TQnReadLockGuard ReadSection() const { return TQnReadLockGuard(Lock(), SectionSlaveLock()); }
-  TQnWriteLockGuard WriteSection() const { return TQnWriteLockGuard(Lock(), SectionSlaveLock()); }
+  TQnReadStateGuard ReadSection() const { return TQnReadStateGuard(Self(), SectionSlaveLock()); }
+  TQnWriteStateGuard WriteSection() const {
+    return TQnWriteStateGuard(Self(), SectionSlaveLock());
+  }
   // The lock a thread gives up while it waits long for this object's lock (a pin: its owner's
   // lock); null for none.
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }
 
   // A critical section of the object's own, entered by no framework operation: it is there for
-  // derived classes, and made at the first call (so an object that never uses it pays a pointer).
-  TQnCriticalSection& IntLockSection() { return FIntLockSection.Get(); }
+  // derived classes, and lives in the lock object (so an object that never uses it pays nothing).
+  TQnCriticalSection& IntLockSection() { return Lock()->ObjectSection(); }
 
 protected:
-  // An object whose lock is ALock, a lock of a class that carries more (a pin's lock also
-  // carries its destroy lock).
-  explicit TQnObject(TQnLock* ALock) : FIntLock(ALock) {}
+  // The lock object working on AState, made when first needed; a class whose lock carries more
+  // (a pin's also carries its destroy lock) makes its own.
+  virtual TQnLock* NewLock(TQnLockState* AState);
+  // The lock object if it was made, else null.
+  TQnLock* LockIfMade() const { return FLock.load(std::memory_order_acquire); }
 
-  // The object's own lock.
-  QnHost::TIntfRef<IQnLock> FIntLock;
-  TQnOnDemand<TQnCriticalSection> FIntLockSection;
+private:
+  friend class TQnLockState;
+  TQnObject* Self() const { return const_cast<TQnObject*>(this); }
 };
 QN_DEFINE_CLASS(TQnObject, QnHost::TPersistent);
 
@@ -60,9 +69,7 @@ QN_DEFINE_CLASS(TQnObject, QnHost::TPersistent);
 class TQnPinObject : public TQnObject {
   QN_CLASS(TQnPinObject)
 public:
-  // A pin object with a lock of its own, or with ALock (see TQnObject).
   TQnPinObject() = default;
-  explicit TQnPinObject(TQnLock* ALock) : TQnObject(ALock) {}
 
   // ---- Framework internals: called by the framework on every pin object ----
 

@@ -27,7 +27,13 @@ bool IsFormatConverterPin(TQnBasicPin* APin) {
   return APin && ObjectAs<TQnFormatConverter>(APin->GetOwner());
 }
 
-TQnBasicPin::TQnBasicPin() : TImplements(New<TQnPinLock>()) {}
+TQnBasicPin::~TQnBasicPin() {
+  if (TQnLock* Made = LockIfMade()) static_cast<TQnPinLock*>(Made)->TakeOverDestroyState();
+}
+
+TQnLock* TQnBasicPin::NewLock(::TQnLockState* AState) {
+  return New<TQnPinLock>(AState, &FDestroyState);
+}
 
 void TQnBasicPin::AfterConstruction() {
   // The pin enters the registry only once it is whole, so that a registry walk on another
@@ -46,7 +52,7 @@ void TQnBasicPin::BeforeDestruction() {
   // pin's component) stops at its next step.
   PinDestroyLock()->MarkGone();
   TQnLock* OwnerLock = SectionSlaveLock() ? SectionSlaveLock()->Instance() : nullptr;
-  QnWaitForCallsReleasing(this, nullptr, {Lock(), OwnerLock});
+  QnWaitForCallsReleasing(this, nullptr, {LockState(), QnLockStateOf(OwnerLock)});
   {
     // The destroy section first: it waits for deliveries this pin is sending, which may need
     // this pin's sections before they end.
@@ -66,7 +72,7 @@ void TQnBasicPin::BeforeDestruction() {
   }
   // Calls into this pin that other threads began before its links went (up stream, or through
   // a state link) end before it does.
-  QnWaitForCallsReleasing(nullptr, this, {Lock(), OwnerLock});
+  QnWaitForCallsReleasing(nullptr, this, {LockState(), QnLockStateOf(OwnerLock)});
   // Before any destructor runs, so that no walk reaches a pin that is half destroyed.
   UnregisterQnPin(this);
   TQnPinObject::BeforeDestruction();

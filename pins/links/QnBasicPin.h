@@ -60,8 +60,10 @@ class TQnBasicPin : public QnHost::TImplements<TQnPinObject, IQnStream> {
   friend void ForEachListedPin(const TQnBasicPinList*, bool (*)(void*, TQnBasicPin*), void*);
 
 public:
-  // Makes the pin's destroy lock; New then runs AfterConstruction.
-  TQnBasicPin();
+  // A pin with no lock object yet; New then runs AfterConstruction.
+  TQnBasicPin() = default;
+  // Hands the destroy lock's counts to the lock object, which may outlive the pin.
+  ~TQnBasicPin() override;
   // Enters the pin registry and tells the observers.
   void AfterConstruction() override;
   // Waits for deliveries from and into the pin on other threads, drops every link, tells the
@@ -249,15 +251,21 @@ public:
   virtual void SetOwnedByList(bool) {}
   // For a placeholder: hands its links over to APin and frees itself.
   virtual void PopulatePinAndDestroy(TQnBasicPin*) {}
-  // The destroy lock that keeps the pin alive while it delivers; it lives in the pin's lock.
-  TQnDestroyLockState* PinDestroyLock() const { return PinLock(); }
-  // The same as a counted interface, which keeps it (and the pin's lock) alive.
+  // The destroy lock that keeps the pin alive while it delivers; its counts live in the pin.
+  TQnDestroyLockState* PinDestroyLock() const {
+    return const_cast<TQnDestroyLockState*>(&FDestroyState);
+  }
+  // The same as a counted interface, which keeps it (and the pin's lock) alive: the pin's lock
+  // object, made at the first call.
   IQnDestroyLock* PinDestroyLockIntf() const { return PinLock(); }
   // Names this pin's fan-outs over its state link in delivery frames, apart from its other
   // deliveries: a link that lets the pin go waits for them.
   const void* StateSenderKey() const { return &FDispatcher; }
 
 protected:
+  // The pin's lock object: a TQnPinLock on the pin's lock state and destroy lock counts.
+  TQnLock* NewLock(::TQnLockState* AState) override;
+
   // Set by the pin list that takes the pin in, with no lock of the pin.
   TQnPinCollection* FOwnerPinList = nullptr;
   QnHost::TObject* FCustomData = nullptr;
@@ -268,9 +276,11 @@ protected:
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
-  // A pin's lock is always made by its constructor as a TQnPinLock.
+  // A pin's lock object is always a TQnPinLock (NewLock).
   TQnPinLock* PinLock() const { return static_cast<TQnPinLock*>(Lock()); }
 
+  // The destroy lock's counts, which the pin's lock object works on while the pin lives.
+  TQnDestroyLockState FDestroyState;
   // Walks and look-ups holding the pin right now: registry walks change it under the registry
   // section, dependency walks under the section of a pin that names this one (QnKeepPin).
   std::atomic<int32_t> FRegistryVisits{0};

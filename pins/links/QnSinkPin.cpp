@@ -150,9 +150,9 @@ bool TQnSinkPin::IsConnectedByConverterTo(TQnBasicPin* OtherPin) {
 }
 
 bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin) {
-  std::optional<TQnWriteLockGuard> Own(std::in_place, Lock(), SectionSlaveLock());
+  std::optional<TQnWriteStateGuard> Own(std::in_place, LockState(), SectionSlaveLock());
   auto Release = [&] { Own.reset(); };
-  auto Retake = [&] { Own.emplace(Lock(), SectionSlaveLock()); };
+  auto Retake = [&] { Own.emplace(LockState(), SectionSlaveLock()); };
 
   // Drops the link to the current source on both sides.
   auto DropSourceLink = [&](TQnBasicPin* Source) {

@@ -125,8 +125,9 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
 void TQnSourcePin::WaitForCallsInto(TQnBasicPin* Receiver) {
   QnWaitForCallsReleasing(
       this, Receiver,
-      {Lock(), OwnerLockInstance(), Receiver->Lock(),
-       Receiver->SectionSlaveLock() ? Receiver->SectionSlaveLock()->Instance() : nullptr});
+      {LockState(), QnLockStateOf(OwnerLockInstance()), Receiver->LockState(),
+       Receiver->SectionSlaveLock() ? QnLockStateOf(Receiver->SectionSlaveLock()->Instance())
+                                    : nullptr});
 }
 
 void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {

@@ -231,10 +231,10 @@ void TQnStateDispatcher::RemovePin(TQnBasicPin* APin) {
 
 void TQnStateDispatcher::WaitForCalls(const void* ASender, TQnBasicPin* AReceiver,
                                       TQnBasicPin* const (&AReleased)[4]) {
-  auto LocksOf = [](TQnBasicPin* Pin, int Which) -> TQnLock* {
+  auto LocksOf = [](TQnBasicPin* Pin, int Which) -> ::TQnLockState* {
     if (!Pin) return nullptr;
-    if (Which == 0) return Pin->Lock();
-    return Pin->SectionSlaveLock() ? Pin->SectionSlaveLock()->Instance() : nullptr;
+    if (Which == 0) return Pin->LockState();
+    return Pin->SectionSlaveLock() ? QnLockStateOf(Pin->SectionSlaveLock()->Instance()) : nullptr;
   };
   // Only the pins of the member that left: the caller holds them.
   QnWaitForCallsReleasing(ASender, AReceiver,

@@ -45,16 +45,22 @@ TEST(PinLifetime, APinsLockAndDestroyLockOutliveThePinWhileEitherIsHeld) {
     TIntSink* Sink = New<TIntSink>(nullptr);
     TIntfRef<IQnDestroyLock> DestroyLock(HoldDestroyLock ? Sink->PinDestroyLockIntf() : nullptr);
     TIntfRef<IQnLock> Lock(HoldDestroyLock ? nullptr : Sink->Lock());
-    TQnDestroyLockState* State = Sink->PinDestroyLock();
-    EXPECT_FALSE(State->Gone());
-    Free(Sink);
-    EXPECT_TRUE(State->Gone());
-    EXPECT_EQ(State->LockCounter(), 0);
+    {
+      // A counted section held as the pin goes: the lock object takes the pin's hold over.
+      TIntfRef<IQnLockSection> Section = Sink->WriteLock();
+      EXPECT_FALSE(Sink->PinDestroyLock()->Gone());
+      Free(Sink);
+    }
     if (Lock) {
       EXPECT_TRUE(Lock->WriteLock()) << "the lock still works";
-    } else {
-      EXPECT_EQ(DestroyLock->Instance(), State);
+      EXPECT_EQ(Lock->Instance()->OwningThread(), 0u);
+      DestroyLock = Supports<IQnDestroyLock>(Lock.Get());
+      ASSERT_TRUE(DestroyLock);
     }
+    TQnDestroyLockState* State = DestroyLock->Instance();
+    EXPECT_TRUE(State->Gone());
+    EXPECT_EQ(State->LockCounter(), 0);
+    EXPECT_TRUE(DestroyLock->Lock()) << "a use section is granted once the destruction is over";
   }
 }
 

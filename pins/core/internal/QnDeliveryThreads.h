@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
-class TQnLock;
+class TQnLockState;
 
 struct TQnDeliveryStack;
 
@@ -190,9 +190,10 @@ bool QnCallsRunElsewhere(const void* ASender, const void* AReceiver);
 // Waits until QnCallsRunElsewhere answers false. Calls of this thread are never waited for.
 void QnWaitForCalls(const void* ASender, const void* AReceiver);
 // QnWaitForCalls with this thread's hold on each of ALocks (nulls allowed) given up meanwhile and
-// taken back after, so that a call that needs one of them can end.
+// taken back after, so that a call that needs one of them can end. The locks' objects outlive the
+// wait.
 void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
-                             std::initializer_list<TQnLock*> ALocks);
+                             std::initializer_list<TQnLockState*> ALocks);
 // Runs AAction(AObject) once this thread has left every call from one of ASenders into AReceiver
 // (any receiver when null) it is in now, at once when it is in none: for freeing what such a
 // call still runs in.
