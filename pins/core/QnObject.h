@@ -35,6 +35,8 @@ public:
 
   // The object's counted lock, made at the first call (never null).
   TQnLock* Lock() const { return Self()->TQnLockState::Lock(); }
+  // Whether the lock object was made (for tests and memory figures).
+  bool LockMade() const { return LockIfMade() != nullptr; }
   // The lock's state, which the stack guards take without making the lock object (never null).
   TQnLockState* LockState() const { return Self(); }
 
