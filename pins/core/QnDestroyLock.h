@@ -70,8 +70,10 @@ public:
   // Set for good when the object's destruction begins. The lock outlives the object while a
   // reference is held, so a delivery that holds one learns here, without touching the object,
   // that it must not call into it or through it any more.
-  void MarkGone() { FMarks.fetch_or(GoneMark, std::memory_order_acq_rel); }
-  bool Gone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
+  // Sequentially consistent, so that a pin's lock object made as the pin goes either sees the
+  // mark or is seen by the pin and marked too (TQnPinLock).
+  void MarkGone() { FMarks.fetch_or(GoneMark); }
+  bool Gone() const { return (FMarks.load() & GoneMark) != 0; }
   // Counted by each unlink of one of the object's links (a source's sinks), after it marked the
   // link. With the gone mark in the same word, a delivery learns with one load that nothing was
   // unlinked and nothing is going since it last looked: Marks is unchanged.
@@ -80,11 +82,12 @@ public:
   // Whether AMarks, an answer of Marks, has the gone mark.
   static bool GoneIn(uint32_t AMarks) { return (AMarks & GoneMark) != 0; }
 
-  // Takes AOld's mark and counts (the counts of a pin that moves into the pin's lock object).
+  // Takes AOld's use and destroy counts and its gone mark (the counts of a pin that move into
+  // the pin's lock object, whose unlink count is its own).
   void TakeOver(const TQnDestroyLockState& AOld) {
-    FGone.store(AOld.FGone.load());
     FLockCounter.store(AOld.FLockCounter.load());
     FDestroying.store(AOld.FDestroying.load());
+    if (AOld.Gone()) MarkGone();
   }
 
 private:

@@ -14,14 +14,14 @@ using namespace QnHost;
 
 TQnLock::TQnLock() : FState(&FOwnState) {
   FOwnState.FLock.store(this, std::memory_order_relaxed);
-  Announce();
+  Adopted();
 }
 
 TQnLock::TQnLock(TQnLockState* AState) : FState(AState) {
   FOwnState.FLock.store(this, std::memory_order_relaxed);
 }
 
-void TQnLock::Announce() {
+void TQnLock::Adopted() {
   FAnnounced = true;
   Notify(nullptr, leCreated);
 }

@@ -139,8 +139,9 @@ public:
   // Called by the guarded object as it goes, when no other thread uses the lock: the lock keeps
   // the state's counts in a state of its own from now on.
   void TakeOverState();
-  // Sends leCreated for a lock made on an object's state, once it is the object's lock.
-  void Announce();
+  // Called once a lock made on an object's state is the object's lock object (and at once for a
+  // lock with a state of its own): sends leCreated.
+  virtual void Adopted();
 
   // ---- Framework internals: the lock's steps, shared by the sections and the guards ----
 

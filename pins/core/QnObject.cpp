@@ -33,11 +33,10 @@ TQnLock* TQnLockState::MakeLock() {
   TQnLock* Made = Object->NewLock(this);
   Made->_AddRef(); // the object's reference
   TQnLock* Expected = nullptr;
-  if (!FLock.compare_exchange_strong(Expected, Made, std::memory_order_acq_rel,
-                                     std::memory_order_acquire)) {
+  if (!FLock.compare_exchange_strong(Expected, Made)) {
     Made->_Release();
     return Expected;
   }
-  Made->Announce();
+  Made->Adopted();
   return Made;
 }

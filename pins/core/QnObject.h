@@ -59,7 +59,7 @@ protected:
   // (a pin's also carries its destroy lock) makes its own.
   virtual TQnLock* NewLock(TQnLockState* AState);
   // The lock object if it was made, else null.
-  TQnLock* LockIfMade() const { return FLock.load(std::memory_order_acquire); }
+  TQnLock* LockIfMade() const { return FLock.load(); }
 
 private:
   friend class TQnLockState;

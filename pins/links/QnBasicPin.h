@@ -263,6 +263,8 @@ public:
   const void* StateSenderKey() const { return &FDispatcher; }
 
 protected:
+  // The pin's lock object, made at the first call: always a TQnPinLock (NewLock).
+  TQnPinLock* PinLock() const { return static_cast<TQnPinLock*>(Lock()); }
   // The pin's lock object: a TQnPinLock on the pin's lock state and destroy lock counts.
   TQnLock* NewLock(::TQnLockState* AState) override;
 
@@ -276,8 +278,8 @@ protected:
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
-  // A pin's lock object is always a TQnPinLock (NewLock).
-  TQnPinLock* PinLock() const { return static_cast<TQnPinLock*>(Lock()); }
+  // Marks the pin gone for good, in its destroy lock's counts and in its lock object's.
+  void MarkGone();
 
   // The destroy lock's counts, which the pin's lock object works on while the pin lives.
   TQnDestroyLockState FDestroyState;

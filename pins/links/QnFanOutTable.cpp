@@ -4,8 +4,8 @@
 #include "pins/links/QnSourcePin.h"
 
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                               IQnDestroyLock* ASenderLock, uint32_t AVersion)
-    : FSenderLock(ASenderLock), FSender(ASenderLock->Instance()),
+                               TQnPinLock* ASenderLock, uint32_t AVersion)
+    : FSenderLock(ASenderLock), FSender(ASenderLock->OwnState()),
       FMarksAtBuild(FSender->Marks()), FVersion(AVersion) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));

@@ -195,8 +195,9 @@ void TQnSourcePin::RebuildTableIfServed() {
 
 void TQnSourcePin::RecordUnlinked() {
   // A table built before it checks the records' marks; one built after needs not. An unlink
-  // alone builds no new table.
-  PinDestroyLock()->CountUnlink();
+  // alone builds no new table. Tables read the marks in the lock object, which every table
+  // holds: with none made there is no table to tell.
+  if (TQnLock* Made = LockIfMade()) static_cast<TQnPinLock*>(Made)->OwnState()->CountUnlink();
 }
 
 void TQnSourcePin::RebuildTable() {
@@ -205,7 +206,7 @@ void TQnSourcePin::RebuildTable() {
   // Another delivery may have rebuilt it meanwhile.
   if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Version() == Version)
     return;
-  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinDestroyLockIntf(), Version));
+  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinLock(), Version));
 }
 
 TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {

@@ -4,7 +4,7 @@
 // wait for it nor make it skip a receiver that stays linked.
 #pragma once
 
-#include "pins/core/QnDestroyLock.h"
+#include "pins/core/QnPinLock.h"
 #include "pins/links/QnSinkPinLists.h"
 
 #include <atomic>
@@ -34,11 +34,11 @@ struct TQnFanOutEntry {
 
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for ASender, whose destroy lock is ASenderLock (it
-  // counts the source's unlinks and carries its gone mark). ASender binds its submit functions
+  // A table of the records in their order, for ASender, whose lock object is ASenderLock (its
+  // own destroy lock counts count the source's unlinks and carry its gone mark). ASender binds its submit functions
   // to the receivers (BindSubmit), with its write section held.
   TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                 IQnDestroyLock* ASenderLock, uint32_t AVersion);
+                 TQnPinLock* ASenderLock, uint32_t AVersion);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
@@ -90,7 +90,7 @@ private:
   const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
-  TQnDestroyLockState* FSender;
+  const TQnDestroyLockState* FSender; // the lock object's own: it outlives the sender
   const uint32_t FMarksAtBuild;
   const uint32_t FVersion;
   mutable std::atomic<bool> FServed{false};
