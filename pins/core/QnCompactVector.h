@@ -36,6 +36,14 @@ public:
   }
   // Drops the last item; the list must not be empty.
   void pop_back() { --FSize; }
+  // Drops the item at Index (below size()); the later ones move down.
+  void erase(std::size_t Index) {
+    std::memmove(static_cast<void*>(FItems + Index), FItems + Index + 1,
+                 (FSize - Index - 1) * sizeof(T));
+    --FSize;
+  }
+  // Keeps the first Size items (at most size()), keeping the room.
+  void truncate(std::size_t Size) { FSize = static_cast<uint32_t>(Size); }
   // Drops every item and gives the room back.
   void clear() {
     ::operator delete(FItems);

@@ -405,14 +405,13 @@ inline bool TQnLockState::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t&
 
 inline bool TQnLock::FastUnlock(uint32_t ATid) {
   // A pending refused count is taken before the own count: leave that to the full step.
-  return FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 &&
-         FCountStopLocks.load() == 0 && State().FastUnlock(ATid);
+  return FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 && FCountStopLocks.load() == 0 &&
+         State().FastUnlock(ATid);
 }
 
 inline bool TQnLock::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
   // Refused counts, also those of another thread when nobody owns the lock, take the full step.
-  return FCountStopLocks.load() == 0 &&
-         FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 &&
+  return FCountStopLocks.load() == 0 && FCountStopLocksOwner.load(std::memory_order_relaxed) == 0 &&
          State().FastUnlockAll(ATid, ACount, AOtherCount);
 }
 

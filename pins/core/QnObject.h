@@ -43,9 +43,7 @@ public:
   // The read and write sections as stack guards, with no heap object: what the framework takes
   // on its objects. Locked() on the guard is false when a stop section refused it.
   TQnReadStateGuard ReadSection() const { return TQnReadStateGuard(Self(), SectionSlaveLock()); }
-  TQnWriteStateGuard WriteSection() const {
-    return TQnWriteStateGuard(Self(), SectionSlaveLock());
-  }
+  TQnWriteStateGuard WriteSection() const { return TQnWriteStateGuard(Self(), SectionSlaveLock()); }
   // The lock a thread gives up while it waits long for this object's lock (a pin: its owner's
   // lock); null for none.
   virtual IQnLock* SectionSlaveLock() const { return nullptr; }

@@ -31,8 +31,8 @@ template <class TOperation> class TQnSentOperation {
 public:
   // The operation carrying AArgs, made the way New makes it (AfterConstruction included); raises
   // what the constructor or AfterConstruction raises.
-  template <class... TArgs> explicit TQnSentOperation(TArgs&&... AArgs)
-      : FOperation(Make(std::forward<TArgs>(AArgs)...)) {
+  template <class... TArgs>
+  explicit TQnSentOperation(TArgs&&... AArgs) : FOperation(Make(std::forward<TArgs>(AArgs)...)) {
     FOperation->TakeFirstReference();
     FOperation->FSenderHeldClass.store(&TOperation::ClassInfo, std::memory_order_relaxed);
   }

@@ -35,22 +35,24 @@ TQnSinkPinEntryList::~TQnSinkPinEntryList() {
 }
 
 int TQnSinkPinEntryList::Count() const {
-  return FItems.Count() - (FIndexes ? FIndexes->Holes : 0);
+  return static_cast<int>(FItems.size()) - (FIndexes ? FIndexes->Holes : 0);
 }
 
 PQnPinEntry TQnSinkPinEntryList::operator[](int Index) const {
   Compact();
-  return FItems[Index];
+  if (Index < 0 || Index >= static_cast<int>(FItems.size())) QnHost::RaiseListIndexError(Index);
+  return FItems[static_cast<std::size_t>(Index)];
 }
 
 PQnPinEntry TQnSinkPinEntryList::Add(TQnBasicPin* ARealPin, TQnBasicPin* ANotifyAfterPin) {
   PQnPinEntry Item = new TQnPinEntry;
   Item->RealPin = ARealPin;
   Item->NotifyAfterPin = ANotifyAfterPin;
-  Item->FSlot = FItems.Add(Item);
+  Item->FSlot = static_cast<int>(FItems.size());
+  FItems.push_back(Item);
   if (FIndexes) {
     Index(Item);
-  } else if (FItems.Count() > IndexedFrom) {
+  } else if (FItems.size() > IndexedFrom) {
     FIndexes = std::make_unique<TIndexes>();
     for (PQnPinEntry Listed : FItems)
       if (Listed) Index(Listed);
@@ -72,14 +74,15 @@ void TQnSinkPinEntryList::Unindex(PQnPinEntry Item) {
 void TQnSinkPinEntryList::Remove(PQnPinEntry Item) {
   if (!Item || Item->FSlot < 0) return;
   Unindex(Item);
-  if (FIndexes && Item->FSlot < FItems.Count() - 1) {
-    FItems[Item->FSlot] = nullptr;
+  const auto Slot = static_cast<std::size_t>(Item->FSlot);
+  if (FIndexes && Slot + 1 < FItems.size()) {
+    FItems[Slot] = nullptr;
     ++FIndexes->Holes;
   } else {
     // The last slot, or one of a few: the records behind it move up.
-    FItems.Extract(Item->FSlot);
-    for (int I = Item->FSlot; I < FItems.Count(); ++I)
-      if (FItems[I]) FItems[I]->FSlot = I;
+    FItems.erase(Slot);
+    for (std::size_t I = Slot; I < FItems.size(); ++I)
+      if (FItems[I]) FItems[I]->FSlot = static_cast<int>(I);
   }
   Item->FSlot = -1;
   Item->Unlinked.store(true, std::memory_order_relaxed);
@@ -98,16 +101,19 @@ void TQnSinkPinEntryList::Clear() {
       Item->Unlinked.store(true, std::memory_order_relaxed);
       Item->Release();
     }
-  FItems.Clear();
+  FItems.clear();
   FIndexes.reset();
 }
 
 void TQnSinkPinEntryList::Compact() const {
   if (!FIndexes || FIndexes->Holes == 0) return;
-  QnHost::TList<PQnPinEntry> Listed;
+  std::size_t Kept = 0;
   for (PQnPinEntry Item : FItems)
-    if (Item) Item->FSlot = Listed.Add(Item);
-  FItems = std::move(Listed);
+    if (Item) {
+      Item->FSlot = static_cast<int>(Kept);
+      FItems[Kept++] = Item;
+    }
+  FItems.truncate(Kept);
   FIndexes->Holes = 0;
 }
 
@@ -175,7 +181,7 @@ template <class TMatches> int TQnSinkPinEntryList::FindFromBothEnds(TMatches&& M
   // A pin has one record at most, so the first match from either end is the match. The records
   // asked for most are the newest (a link just made) and the oldest (pins freed in the order
   // they were made): both are found in a few steps.
-  for (int Front = 0, Back = FItems.Count() - 1; Front <= Back; ++Front, --Back) {
+  for (int Front = 0, Back = static_cast<int>(FItems.size()) - 1; Front <= Back; ++Front, --Back) {
     if (FItems[Front] && Matches(FItems[Front])) return Front;
     if (FItems[Back] && Matches(FItems[Back])) return Back;
   }
@@ -184,9 +190,16 @@ template <class TMatches> int TQnSinkPinEntryList::FindFromBothEnds(TMatches&& M
 
 void TQnSinkPinEntryList::Move(int From, int To) {
   Compact();
-  FItems.Move(From, To);
+  const int Count = static_cast<int>(FItems.size());
+  if (From < 0 || From >= Count) QnHost::RaiseListIndexError(From);
+  if (To < 0 || To >= Count) QnHost::RaiseListIndexError(To);
+  PQnPinEntry* const Items = FItems.begin();
+  if (From < To)
+    std::rotate(Items + From, Items + From + 1, Items + To + 1);
+  else
+    std::rotate(Items + To, Items + From, Items + From + 1);
   for (int I = std::min(From, To); I <= std::max(From, To); ++I)
-    FItems[I]->FSlot = I;
+    Items[I]->FSlot = I;
 }
 
 bool TQnSinkPinEntryList::SortByModificationLevel() {
@@ -197,9 +210,9 @@ bool TQnSinkPinEntryList::SortByModificationLevel() {
     return FItems[I]->ModificationLevel.load(std::memory_order_relaxed);
   };
   bool Moved = false;
-  for (int I = 1; I < FItems.Count(); ++I)
+  for (int I = 1; I < static_cast<int>(FItems.size()); ++I)
     for (int J = I; J > 0 && Level(J - 1) > Level(J); --J) {
-      FItems.Exchange(J - 1, J);
+      std::swap(FItems[J - 1], FItems[J]);
       FItems[J - 1]->FSlot = J - 1;
       FItems[J]->FSlot = J;
       Moved = true;

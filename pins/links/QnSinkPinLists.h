@@ -6,6 +6,7 @@
 // records and their list are the framework's own, public because the source pin holds them.
 #pragma once
 
+#include "pins/core/QnCompactVector.h"
 #include "pins/core/QnNotifyOperation.h"
 
 #include "host/system/Lists.h"
@@ -61,11 +62,10 @@ using PQnPinEntry = TQnPinEntry*;
 // that the next access by position closes, so that removing many records costs no shifting per
 // removal.
 // No lock of its own: it lives inside a pin and is used under that pin's sections.
-class TQnSinkPinEntryList : public QnHost::TObject {
-  QN_CLASS(TQnSinkPinEntryList)
+class TQnSinkPinEntryList {
 public:
   TQnSinkPinEntryList();
-  ~TQnSinkPinEntryList() override;
+  ~TQnSinkPinEntryList();
   TQnSinkPinEntryList(const TQnSinkPinEntryList&) = delete;
   TQnSinkPinEntryList& operator=(const TQnSinkPinEntryList&) = delete;
 
@@ -111,11 +111,10 @@ private:
 
   // The records in order; in an indexed list removed ones leave null holes until the next
   // Compact.
-  mutable QnHost::TList<PQnPinEntry> FItems;
+  mutable TQnCompactVector<PQnPinEntry> FItems;
   // Made once the list holds more than a few records; it counts the holes too.
   std::unique_ptr<TIndexes> FIndexes;
 };
-QN_DEFINE_CLASS(TQnSinkPinEntryList, QnHost::TObject);
 
 // Sinks of the owner source's component that the source follows; the same pin may occur more
 // than once. Every access takes the owner's sections.

@@ -123,11 +123,11 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
 }
 
 void TQnSourcePin::WaitForCallsInto(TQnBasicPin* Receiver) {
-  QnWaitForCallsReleasing(
-      this, Receiver,
-      {LockState(), QnLockStateOf(OwnerLockInstance()), Receiver->LockState(),
-       Receiver->SectionSlaveLock() ? QnLockStateOf(Receiver->SectionSlaveLock()->Instance())
-                                    : nullptr});
+  QnWaitForCallsReleasing(this, Receiver,
+                          {LockState(), QnLockStateOf(OwnerLockInstance()), Receiver->LockState(),
+                           Receiver->SectionSlaveLock()
+                               ? QnLockStateOf(Receiver->SectionSlaveLock()->Instance())
+                               : nullptr});
 }
 
 void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {

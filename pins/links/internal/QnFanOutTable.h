@@ -35,8 +35,8 @@ struct TQnFanOutEntry {
 class TQnFanOutTable {
 public:
   // A table of the records in their order, for ASender, whose lock object is ASenderLock (its
-  // own destroy lock counts count the source's unlinks and carry its gone mark). ASender binds its submit functions
-  // to the receivers (BindSubmit), with its write section held.
+  // own destroy lock counts count the source's unlinks and carry its gone mark). ASender binds its
+  // submit functions to the receivers (BindSubmit), with its write section held.
   TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
                  TQnPinLock* ASenderLock, uint32_t AVersion);
   ~TQnFanOutTable();
@@ -61,8 +61,7 @@ public:
   // records' marks after that.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
     const uint32_t Marks = FSender->Marks();
-    return Marks == FMarksAtBuild ||
-           (!TQnDestroyLockState::GoneIn(Marks) && RecordsLinked(AEntry));
+    return Marks == FMarksAtBuild || (!TQnDestroyLockState::GoneIn(Marks) && RecordsLinked(AEntry));
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
@@ -90,7 +89,7 @@ private:
   const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
   std::vector<PQnPinEntry> FRecords;
   QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
-  const TQnDestroyLockState* FSender; // the lock object's own: it outlives the sender
+  const TQnDestroyLockState* FSender;           // the lock object's own: it outlives the sender
   const uint32_t FMarksAtBuild;
   const uint32_t FVersion;
   mutable std::atomic<bool> FServed{false};
