@@ -104,7 +104,7 @@ public:
   TQnLock();
   ~TQnLock() override;
   // A lock that works on AState, the state of the object it guards, until TakeOverState. Lock
-  // monitors hear of it once Announce is called.
+  // monitors hear of it once it is adopted.
   explicit TQnLock(TQnLockState* AState);
 
   // A read section.
