@@ -116,10 +116,8 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   const TOperationHold Keep(Operation);
   TQnDeliveryFrame Frame(this);
   TQnFanOutTable* Held = FTable.Acquire(Frame);
-  if (!Held || Held->Version() != FRecordsVersion.load(std::memory_order_acquire)) {
-    RebuildTable();
-    Held = FTable.Acquire(Frame);
-  }
+  if (!Held || Held->OlderThan(FRecordsVersion.load(std::memory_order_acquire)))
+    Held = UpToDateTable(Frame);
   const TQnFanOutTable& Table = *Held;
   Table.NoteServed();
 
@@ -188,9 +186,22 @@ void TQnSourcePin::RecordsChanged() {
                         std::memory_order_release);
 }
 
-void TQnSourcePin::RebuildTableIfServed() {
-  if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Served())
-    RebuildTable();
+void TQnSourcePin::RecordsChangedPublishing() {
+  const TQnFanOutTable* Current = FTable.Current();
+  if (!Current || !Current->Served()) return RecordsChanged();
+  // Published before the version says that the records changed: a delivery meanwhile finds
+  // either the old table with the old version or the new table, never a table it must rebuild.
+  const uint32_t Version = FRecordsVersion.load(std::memory_order_relaxed) + 1;
+  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinLock(), Version));
+  FRecordsVersion.store(Version, std::memory_order_release);
+}
+
+TQnFanOutTable* TQnSourcePin::UpToDateTable(TQnDeliveryFrame& Frame) {
+  // The version may have been raised right after the table it names was published.
+  TQnFanOutTable* Held = FTable.Acquire(Frame);
+  if (Held && !Held->OlderThan(FRecordsVersion.load(std::memory_order_acquire))) return Held;
+  RebuildTable();
+  return FTable.Acquire(Frame);
 }
 
 void TQnSourcePin::RecordUnlinked() {
@@ -204,7 +215,7 @@ void TQnSourcePin::RebuildTable() {
   auto Write = WriteSection();
   const uint32_t Version = FRecordsVersion.load(std::memory_order_relaxed);
   // Another delivery may have rebuilt it meanwhile.
-  if (const TQnFanOutTable* Current = FTable.Current(); Current && Current->Version() == Version)
+  if (const TQnFanOutTable* Current = FTable.Current(); Current && !Current->OlderThan(Version))
     return;
   FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinLock(), Version));
 }
@@ -221,8 +232,7 @@ void TQnSourcePin::AdjustOrder() {
   const bool Moved = ReorderSinks();
   FOrderDirty.store(Moved, std::memory_order_relaxed);
   if (!Moved) return;
-  RecordsChanged();
-  RebuildTableIfServed();
+  RecordsChangedPublishing();
 }
 
 void TQnSourcePin::SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction) {

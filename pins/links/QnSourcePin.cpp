@@ -189,9 +189,8 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   Record->SubmitFunction = FindSubmitFunction(Record->ConnectedID);
   Record->ModificationLevel.store(0, std::memory_order_relaxed);
   if (NotifyAfterPin) FOrderDirty.store(true, std::memory_order_relaxed);
-  RecordsChanged();
+  RecordsChangedPublishing();
   if (WasQuiet) TQnDataTypeRenegotiation::RecordAdded(this, *Record);
-  RebuildTableIfServed();
 }
 
 bool TQnSourcePin::CheckConnect(TQnBasicPin* OtherPin, TQnFormatConverter*& Converter,

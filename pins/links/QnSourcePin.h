@@ -184,11 +184,14 @@ private:
   // After records were marked unlinked and taken out: the tables still serving them check marks.
   void RecordUnlinked();
   void RebuildTable();
-  // After a link or a re-order, with the write section held: while deliveries serve the table,
-  // the thread that changed the records builds the next one, so that a sending thread does not
-  // wait for this pin's write section. Otherwise the next delivery builds it, so that linking
-  // many sinks with no delivery in between costs one build.
-  void RebuildTableIfServed();
+  // RecordsChanged for a link or a re-order, with the write section held: while deliveries serve
+  // the table, the thread that changed the records builds the next one, so that a sending thread
+  // does not wait for this pin's write section. Otherwise the next delivery builds it, so that
+  // linking many sinks with no delivery in between costs one build.
+  void RecordsChangedPublishing();
+  // The table of the current records for a delivery that found an older one, held by Frame:
+  // one published meanwhile, else one this thread builds with the write section.
+  TQnFanOutTable* UpToDateTable(TQnDeliveryFrame& Frame);
   // After a delivery: the order is adjusted (AdjustOrder, with the write section) only when a sink
   // reported changed data, a level is above 0 or an after-pin changed.
   void FinishDelivery(bool AnyChanged);

@@ -69,8 +69,8 @@ public:
   }
   // Whether the source's destruction has begun.
   bool SenderGone() const { return FSender->Gone(); }
-  // The source's record version the table was built from.
-  uint32_t Version() const { return FVersion; }
+  // Whether the table was built from records older than those of AVersion (versions wrap).
+  bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
   // Whether a delivery served the table; NoteServed, from each delivery, writes it once.
   bool Served() const { return FServed.load(std::memory_order_relaxed); }
   void NoteServed() const {
