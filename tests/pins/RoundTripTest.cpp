@@ -22,6 +22,12 @@ protected:
   PinTest::TConverterTableScope Converters;
 };
 
+// How a node's input pin stores its source linked behind a notify-after pin.
+std::string InputLinkedBehind(const std::string& Source, const std::string& After) {
+  return "    InputPin.SourcePin = (\n      (\n        " + Source + "\n        " + After +
+         "\n      )\n    )\n";
+}
+
 TEST_F(RoundTrip, ASinkAloneInItsStateLinkStoresTheTypesItsConverterWasRegisteredFor) {
   TPForm* Form = Load(R"(object Form1: TPForm
   object F: TPNode
@@ -250,14 +256,9 @@ end
   TQnBasicPin* Source = Part(Form, "B")->InputPin->GetSourcePin();
   ASSERT_NE(Source, nullptr);
   EXPECT_EQ(Source->GetFullIdentName(true), "Later.S.OutputPin");
-  EXPECT_NE(WrittenAndReadBack(Form).find(R"(    InputPin.SourcePin = (
-      (
-        Later.S.OutputPin
-        Later.C.InputPin
-      )
-    )
-)"),
-            std::string::npos);
+  EXPECT_NE(
+      WrittenAndReadBack(Form).find(InputLinkedBehind("Later.S.OutputPin", "Later.C.InputPin")),
+      std::string::npos);
 }
 
 TEST_F(RoundTrip, ASinkOfAWaitingPositionStoresTheNotifyAfterPinOfItsLink) {
@@ -281,14 +282,9 @@ TEST_F(RoundTrip, ASinkOfAWaitingPositionStoresTheNotifyAfterPinOfItsLink) {
   end
 end
 )");
-  EXPECT_NE(WrittenAndReadBack(Form).find(R"(    InputPin.SourcePin = (
-      (
-        FormF.Mux.Pins._Pin0
-        Later.A.InputPin
-      )
-    )
-)"),
-            std::string::npos);
+  EXPECT_NE(
+      WrittenAndReadBack(Form).find(InputLinkedBehind("FormF.Mux.Pins._Pin0", "Later.A.InputPin")),
+      std::string::npos);
 }
 
 TEST_F(RoundTrip, AWaitingPositionKeepsNoLinkThatThePinOfItsNameRefused) {
