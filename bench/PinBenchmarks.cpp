@@ -3,7 +3,7 @@
 // through a converter; several threads sending on sources of their own and on one source; a
 // sender while another thread links and unlinks a sink of the same source; and a plain virtual
 // call per receiver, the floor of any fan-out, also from several threads at once (what the
-// machine gives threads that share nothing).
+// machine gives threads that share nothing, and threads that write into the same receivers).
 #include "bench/BenchSupport.h"
 #include "stdtypes/QnStdTypes.h"
 
@@ -198,5 +198,37 @@ void VirtualCallThreads(benchmark::State& State) {
   ReportDeliveries(State);
 }
 BENCHMARK(VirtualCallThreads)->ThreadRange(1, 8)->UseRealTime();
+
+// What the machine gives several threads that write into the same receivers: every thread makes
+// the plain virtual calls into one shared set of 10, as PinThreadsOneSource delivers to 10 shared
+// sinks. Each receiver has a cache line of its own, as each sink pin has, so the figure is the
+// cost of handing those lines from core to core, the floor of any delivery that stores the value.
+struct alignas(64) TSharedVirtualReceiver : IValueReceiver {
+  void SetValue(int AValue) override { Value = AValue; }
+  int Value = 0;
+};
+std::vector<std::unique_ptr<IValueReceiver>>* SharedReceivers = nullptr;
+void VirtualCallThreadsOneTarget(benchmark::State& State) {
+  if (State.thread_index() == 0) {
+    SharedReceivers = new std::vector<std::unique_ptr<IValueReceiver>>;
+    for (int I = 0; I < 10; ++I)
+      SharedReceivers->push_back(std::make_unique<TSharedVirtualReceiver>());
+  }
+  int Value = State.thread_index() << 24;
+  for (auto _ : State) {
+    ++Value;
+    for (const std::unique_ptr<IValueReceiver>& Receiver : *SharedReceivers) {
+      IValueReceiver* Target = Receiver.get();
+      benchmark::DoNotOptimize(Target);
+      Target->SetValue(Value);
+    }
+  }
+  ReportDeliveries(State);
+  if (State.thread_index() == 0) {
+    delete SharedReceivers;
+    SharedReceivers = nullptr;
+  }
+}
+BENCHMARK(VirtualCallThreadsOneTarget)->ThreadRange(1, 8)->UseRealTime();
 
 } // namespace
