@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,18 @@ struct TDeferredAction {
   void* Object;
 };
 
+// One hold seen by a waiter: the thread, the level, and the count of holds made there.
+struct THoldSeen {
+  const void* Thread;
+  int32_t Level;
+  uintptr_t Holds;
+  bool operator==(const THoldSeen&) const = default;
+};
+
+// How long a wait for the holders of objects waits for whole deliveries before it waits only for
+// the call into the receiver: far longer than a delivery to a few hundred sinks takes.
+constexpr auto HoldersWaitLimit = std::chrono::microseconds(100);
+
 } // namespace
 
 bool TQnDeliveryFrame::FCheap = RegisterProcessBarrier();
@@ -105,6 +119,28 @@ public:
       return !AReceiver || Slot.Receiver.load(std::memory_order_acquire) == AReceiver;
     });
   }
+  // Adds each hold of one of AObjects by a frame of this thread to AHolds; answers whether a
+  // frame that holds nothing shows a call from ASender into AReceiver.
+  bool SeeHolds(const void* ASender, const void* AReceiver,
+                const std::vector<const void*>& AObjects, std::vector<THoldSeen>& AHolds) const {
+    bool Call = false;
+    const int32_t Levels = HighWater.load(std::memory_order_acquire);
+    for (int32_t Level = 0; Level < Levels; ++Level) {
+      const TQnDeliveryFrame::TSlot* Slots =
+          Chunks[Level / SlotsPerChunk].load(std::memory_order_acquire);
+      if (!Slots) continue;
+      const TQnDeliveryFrame::TSlot& Slot = Slots[Level % SlotsPerChunk];
+      // The object first: a hold seen comes with its own count or a later one.
+      const void* Held = Slot.Held.load(std::memory_order_acquire);
+      if (!Held) {
+        Call = Call || (Slot.Sender.load(std::memory_order_acquire) == ASender &&
+                        Slot.Receiver.load(std::memory_order_acquire) == AReceiver);
+      } else if (std::find(AObjects.begin(), AObjects.end(), Held) != AObjects.end()) {
+        AHolds.push_back({this, Level, Slot.Holds.load(std::memory_order_relaxed)});
+      }
+    }
+    return Call;
+  }
   // Whether a frame of this thread holds AObject.
   bool Holds(const void* AObject) const {
     return AnySlot([&](const TQnDeliveryFrame::TSlot& Slot) {
@@ -132,6 +168,19 @@ public:
     for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
       if (Thread != Self && Thread->ShowsCall(ASender, AReceiver)) return true;
     return false;
+  }
+  // The holds of one of AObjects by frames of other threads, in AHolds; answers whether a frame
+  // of another thread that holds nothing shows a call from ASender into AReceiver.
+  static bool OthersHold(const void* ASender, const void* AReceiver,
+                         const std::vector<const void*>& AObjects,
+                         std::vector<THoldSeen>& AHolds) {
+    const TQnDeliveryThread* Self = Current();
+    bool Call = false;
+    AHolds.clear();
+    std::lock_guard<std::mutex> Guard(RegistryMutex());
+    for (const TQnDeliveryThread* Thread = Registry(); Thread; Thread = Thread->FNext)
+      if (Thread != Self) Call = Thread->SeeHolds(ASender, AReceiver, AObjects, AHolds) || Call;
+    return Call;
   }
   // Whether a frame of any thread, this one included, holds AObject.
   static bool AnyHolds(const void* AObject) {
@@ -266,19 +315,64 @@ void QnWaitForCalls(const void* ASender, const void* AReceiver) {
     std::this_thread::yield();
 }
 
+namespace {
+
+// This thread's hold on each of the locks given up for the guard's life.
+class TLocksReleased {
+public:
+  explicit TLocksReleased(std::initializer_list<TQnLockState*> ALocks) {
+    for (TQnLockState* Lock : ALocks)
+      if (Lock && Lock->OwningThread() == QnCurrentThreadId())
+        FReleased.push_back(std::make_unique<TQnUnlockAllStateGuard>(Lock));
+  }
+
+private:
+  std::vector<std::unique_ptr<TQnUnlockAllStateGuard>> FReleased;
+};
+
+} // namespace
+
 void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
                              std::initializer_list<TQnLockState*> ALocks) {
   if (!QnCallsRunElsewhere(ASender, AReceiver)) return;
-  std::vector<std::unique_ptr<TQnUnlockAllStateGuard>> Released;
-  for (TQnLockState* Lock : ALocks)
-    if (Lock && Lock->OwningThread() == QnCurrentThreadId())
-      Released.push_back(std::make_unique<TQnUnlockAllStateGuard>(Lock));
+  const TLocksReleased Released(ALocks);
   QnWaitForCalls(ASender, AReceiver);
 }
 
-void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*)) {
-  if (AObjects.empty()) return;
+void QnWaitForHoldersReleasing(const void* ASender, const void* AReceiver,
+                               const std::vector<const void*>& AObjects,
+                               std::initializer_list<TQnLockState*> ALocks) {
+  // The caller's mark (the receiver unlinked) before the holds are read: a frame that holds one
+  // of the objects and is not seen here fenced its hold after it, and so sees the mark.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::vector<THoldSeen> First;
+  bool Call = TQnDeliveryThread::OthersHold(ASender, AReceiver, AObjects, First);
+  if (!Call && First.empty()) return;
+  const TLocksReleased Released(ALocks);
+  const auto Limit = std::chrono::steady_clock::now() + HoldersWaitLimit;
+  std::vector<THoldSeen> Now;
+  for (;;) {
+    std::this_thread::yield();
+    Call = TQnDeliveryThread::OthersHold(ASender, AReceiver, AObjects, Now);
+    // Holds made after the first look see the mark: only those seen then are waited for.
+    const bool Held = std::any_of(Now.begin(), Now.end(), [&](const THoldSeen& Hold) {
+      return std::find(First.begin(), First.end(), Hold) != First.end();
+    });
+    if (!Call && !Held) return;
+    if (std::chrono::steady_clock::now() > Limit) return QnWaitForCalls(ASender, AReceiver);
+  }
+}
+
+void QnMakeHoldsVisible() {
   TQnDeliveryThread::BarrierForOthers();
+}
+
+void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*), bool AFenced) {
+  if (AObjects.empty()) return;
+  if (AFenced)
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  else
+    TQnDeliveryThread::BarrierForOthers();
   std::vector<void*> Held;
   for (void* Object : AObjects)
     if (TQnDeliveryThread::AnyHolds(Object))

@@ -70,20 +70,11 @@ public:
   // Set for good when the object's destruction begins. The lock outlives the object while a
   // reference is held, so a delivery that holds one learns here, without touching the object,
   // that it must not call into it or through it any more.
-  // Sequentially consistent, so that a pin's lock object made as the pin goes either sees the
-  // mark or is seen by the pin and marked too (TQnPinLock).
-  void MarkGone() { FMarks.fetch_or(GoneMark); }
-  bool Gone() const { return (FMarks.load() & GoneMark) != 0; }
-  // Counted by each unlink of one of the object's links (a source's sinks), after it marked the
-  // link. With the gone mark in the same word, a delivery learns with one load that nothing was
-  // unlinked and nothing is going since it last looked: Marks is unchanged.
-  void CountUnlink() { FMarks.fetch_add(UnlinkStep, std::memory_order_release); }
-  uint32_t Marks() const { return FMarks.load(std::memory_order_relaxed); }
-  // Whether AMarks, an answer of Marks, has the gone mark.
-  static bool GoneIn(uint32_t AMarks) { return (AMarks & GoneMark) != 0; }
+  void MarkGone() { FGone.store(true, std::memory_order_release); }
+  bool Gone() const { return FGone.load(std::memory_order_acquire); }
 
   // Takes AOld's use and destroy counts and its gone mark (the counts of a pin that move into
-  // the pin's lock object, whose unlink count is its own).
+  // the pin's lock object).
   void TakeOver(const TQnDestroyLockState& AOld) {
     FLockCounter.store(AOld.FLockCounter.load());
     FDestroying.store(AOld.FDestroying.load());
@@ -91,10 +82,7 @@ public:
   }
 
 private:
-  // The gone mark is the lowest bit; the unlinks count above it, wrapping past the top.
-  static constexpr uint32_t GoneMark = 1;
-  static constexpr uint32_t UnlinkStep = 2;
-  std::atomic<uint32_t> FMarks{0};
+  std::atomic<bool> FGone{false};
   std::atomic<int32_t> FLockCounter{0};
   std::atomic<int32_t> FDestroying{0};
 };

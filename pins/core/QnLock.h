@@ -141,7 +141,7 @@ public:
   void TakeOverState();
   // Called once a lock made on an object's state is the object's lock object (and at once for a
   // lock with a state of its own): sends leCreated.
-  virtual void Adopted();
+  void Adopted();
 
   // ---- Framework internals: the lock's steps, shared by the sections and the guards ----
 

@@ -26,19 +26,6 @@ public:
     FDestroyState.store(&FOwnDestroyState, std::memory_order_release);
   }
 
-  // The counts whose marks a delivery reads, also after the pin is gone: the object's own, whose
-  // gone mark is set together with the pin's (MarkGone, Adopted) while the pin lives, and which
-  // count a source's unlinks.
-  TQnDestroyLockState* OwnState() { return &FOwnDestroyState; }
-  // Marks the object's own counts gone, as the pin's are.
-  void MarkGone() { FOwnDestroyState.MarkGone(); }
-  // Takes the pin's gone mark, once the object is the pin's lock object: a pin that was marked
-  // before it was seen here marks this object itself.
-  void Adopted() override {
-    TQnLock::Adopted();
-    if (DestroyState()->Gone()) FOwnDestroyState.MarkGone();
-  }
-
 private:
   std::atomic<TQnDestroyLockState*> FDestroyState;
   TQnDestroyLockState FOwnDestroyState;

@@ -31,13 +31,6 @@ TQnBasicPin::~TQnBasicPin() {
   if (TQnLock* Made = LockIfMade()) static_cast<TQnPinLock*>(Made)->TakeOverDestroyState();
 }
 
-void TQnBasicPin::MarkGone() {
-  // The pin's mark first, then the lock object's, if one was made: one made meanwhile sees the
-  // pin's mark when it is adopted.
-  FDestroyState.MarkGone();
-  if (TQnLock* Made = LockIfMade()) static_cast<TQnPinLock*>(Made)->MarkGone();
-}
-
 TQnLock* TQnBasicPin::NewLock(::TQnLockState* AState) {
   return New<TQnPinLock>(AState, &FDestroyState);
 }
@@ -57,7 +50,7 @@ void TQnBasicPin::BeforeDestruction() {
   // Deliveries from this pin still running on other threads end first, with this thread's hold
   // on the pin's locks given up meanwhile; one running on this thread (a call that frees the
   // pin's component) stops at its next step.
-  MarkGone();
+  PinDestroyLock()->MarkGone();
   TQnLock* OwnerLock = SectionSlaveLock() ? SectionSlaveLock()->Instance() : nullptr;
   QnWaitForCallsReleasing(this, nullptr, {LockState(), QnLockStateOf(OwnerLock)});
   {

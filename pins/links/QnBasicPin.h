@@ -278,9 +278,6 @@ protected:
   TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
-  // Marks the pin gone for good, in its destroy lock's counts and in its lock object's.
-  void MarkGone();
-
   // The destroy lock's counts, which the pin's lock object works on while the pin lives.
   TQnDestroyLockState FDestroyState;
   // Walks and look-ups holding the pin right now: registry walks change it under the registry

@@ -3,10 +3,11 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/links/QnSourcePin.h"
 
+#include <chrono>
+
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                               TQnPinLock* ASenderLock, uint32_t AVersion)
-    : FSenderLock(ASenderLock), FSender(ASenderLock->OwnState()),
-      FMarksAtBuild(FSender->Marks()), FVersion(AVersion) {
+                               bool ASenderGone, uint32_t AVersion)
+    : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));
   FRecords.reserve(static_cast<std::size_t>(Count));
@@ -64,19 +65,86 @@ TQnFanOutTable::~TQnFanOutTable() {
 }
 
 namespace {
+
 void DeleteTable(void* ATable) {
   delete static_cast<TQnFanOutTable*>(ATable);
 }
+
+TQnFanOutTable* TableOf(uintptr_t AWord) {
+  return static_cast<TQnFanOutTable*>(TQnDeliveryFrame::HeldObject(AWord));
+}
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Barriers closer together than this make a source's holds fenced.
+constexpr int64_t FencedBelowNanoseconds = 1'000'000;
+
 } // namespace
 
 TQnFanOutSlot::~TQnFanOutSlot() {
-  if (TQnFanOutTable* Table = FTable.load(std::memory_order_relaxed)) FRetired.push_back(Table);
-  for (void* Table : FRetired)
-    QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
+  if (TQnFanOutTable* Table = Current()) QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
+  if (std::vector<void*>* Retired = FRetired.Peek())
+    for (void* Table : *Retired)
+      QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
+}
+
+TQnFanOutTable* TQnFanOutSlot::Current() const {
+  return TableOf(FWord.load(std::memory_order_relaxed));
 }
 
 void TQnFanOutSlot::Publish(TQnFanOutTable* ATable) {
-  if (TQnFanOutTable* Replaced = FTable.exchange(ATable, std::memory_order_acq_rel))
-    FRetired.push_back(Replaced);
-  if (FRetired.size() >= RetiredBatch) QnFreeUnheld(FRetired, DeleteTable);
+  const uintptr_t Word = FWord.load(std::memory_order_relaxed);
+  // The new table keeps the way its holds are made, and the time of the last barrier.
+  if (TQnFanOutTable* Replaced = TableOf(Word)) {
+    ATable->BarrierAt = Replaced->BarrierAt;
+    FRetired.Get().push_back(Replaced);
+  }
+  FWord.exchange(reinterpret_cast<uintptr_t>(ATable) | (Word & QnFencedHold),
+                 std::memory_order_acq_rel);
+  if (std::vector<void*>* Retired = FRetired.Peek(); Retired && Retired->size() >= RetiredBatch)
+    QnFreeUnheld(*Retired, DeleteTable, FencedFromNow());
+}
+
+void TQnFanOutSlot::MarkSenderGone() {
+  if (TQnFanOutTable* Table = Current()) Table->MarkSenderGone();
+  if (std::vector<void*>* Retired = FRetired.Peek())
+    for (void* Table : *Retired)
+      static_cast<TQnFanOutTable*>(Table)->MarkSenderGone();
+}
+
+void TQnFanOutSlot::NoteUnlink(const void* ARecord) {
+  if (TQnFanOutTable* Table = Current()) Table->NoteUnlink(ARecord);
+  if (std::vector<void*>* Retired = FRetired.Peek())
+    for (void* Table : *Retired)
+      static_cast<TQnFanOutTable*>(Table)->NoteUnlink(ARecord);
+}
+
+bool TQnFanOutSlot::TablesToWaitFor(std::vector<const void*>& ATables) {
+  // Without a table no delivery holds one: those that begin build one without the receiver.
+  if (TQnFanOutTable* Table = Current()) ATables.push_back(Table);
+  if (std::vector<void*>* Retired = FRetired.Peek())
+    ATables.insert(ATables.end(), Retired->begin(), Retired->end());
+  return ATables.empty() || FencedFromNow();
+}
+
+bool TQnFanOutSlot::FencedFromNow() {
+  const uintptr_t Word = FWord.load(std::memory_order_relaxed);
+  TQnFanOutTable* Table = TableOf(Word);
+  const int64_t Now = SteadyNanoseconds();
+  const bool Often = Now - Table->BarrierAt < FencedBelowNanoseconds;
+  Table->BarrierAt = Now;
+  if (Often == ((Word & QnFencedHold) != 0)) return Often;
+  if (!Often) {
+    FWord.store(Word & ~QnFencedHold, std::memory_order_release);
+    return false;
+  }
+  // Frames that hold a table unfenced made their holds before this barrier, and are seen after
+  // it; every later hold sees the mark and fences.
+  FWord.store(Word | QnFencedHold, std::memory_order_release);
+  QnMakeHoldsVisible();
+  return true;
 }

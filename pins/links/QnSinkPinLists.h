@@ -24,6 +24,14 @@ class TQnSourcePin;
 struct TQnPinEntry {
   friend class TQnSinkPinEntryList;
 
+private:
+  // First, a cache line away from Unlinked: the count changes as the tables of a source are built
+  // and freed on a linking thread, while deliveries on other threads read Unlinked.
+  std::atomic<int32_t> FRefs{1};
+  // Where the record lies in its list's slots; -1 once out of the list.
+  int32_t FSlot = -1;
+
+public:
   // The pin that receives the deliveries: the sink, or the input pin of a converter before it.
   TQnBasicPin* ConnectionPin = nullptr;
   // The sink pin the link was made with; changed only through the list (SetRealPin), which
@@ -46,11 +54,6 @@ struct TQnPinEntry {
   void Release() {
     if (FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
-
-private:
-  std::atomic<int32_t> FRefs{1};
-  // Where the record lies in its list's slots; -1 once out of the list.
-  int32_t FSlot = -1;
 };
 // A connection record passed by address.
 using PQnPinEntry = TQnPinEntry*;

@@ -95,7 +95,7 @@ void RaiseLevel(PQnPinEntry Record) {
 } // namespace
 
 inline TQnFanOutTable* TQnFanOutSlot::Acquire(TQnDeliveryFrame& AFrame) {
-  return AFrame.Hold(FTable);
+  return static_cast<TQnFanOutTable*>(AFrame.Hold(FWord));
 }
 
 inline void TQnSourcePin::FinishDelivery(bool AnyChanged) {
@@ -192,7 +192,7 @@ void TQnSourcePin::RecordsChangedPublishing() {
   // Published before the version says that the records changed: a delivery meanwhile finds
   // either the old table with the old version or the new table, never a table it must rebuild.
   const uint32_t Version = FRecordsVersion.load(std::memory_order_relaxed) + 1;
-  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinLock(), Version));
+  FTable.Publish(NewTable(Version));
   FRecordsVersion.store(Version, std::memory_order_release);
 }
 
@@ -204,11 +204,10 @@ TQnFanOutTable* TQnSourcePin::UpToDateTable(TQnDeliveryFrame& Frame) {
   return FTable.Acquire(Frame);
 }
 
-void TQnSourcePin::RecordUnlinked() {
+void TQnSourcePin::RecordUnlinked(const TQnPinEntry* Record) {
   // A table built before it checks the records' marks; one built after needs not. An unlink
-  // alone builds no new table. Tables read the marks in the lock object, which every table
-  // holds: with none made there is no table to tell.
-  if (TQnLock* Made = LockIfMade()) static_cast<TQnPinLock*>(Made)->OwnState()->CountUnlink();
+  // alone builds no new table.
+  FTable.NoteUnlink(Record);
 }
 
 void TQnSourcePin::RebuildTable() {
@@ -217,7 +216,11 @@ void TQnSourcePin::RebuildTable() {
   // Another delivery may have rebuilt it meanwhile.
   if (const TQnFanOutTable* Current = FTable.Current(); Current && !Current->OlderThan(Version))
     return;
-  FTable.Publish(new TQnFanOutTable(this, FSinkPins, PinLock(), Version));
+  FTable.Publish(NewTable(Version));
+}
+
+TQnFanOutTable* TQnSourcePin::NewTable(uint32_t Version) {
+  return new TQnFanOutTable(this, FSinkPins, PinDestroyLock()->Gone(), Version);
 }
 
 TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {

@@ -28,6 +28,16 @@ TQnSourcePin::~TQnSourcePin() {
   if (CurrentEditorPtr) *CurrentEditorPtr = nullptr;
 }
 
+void TQnSourcePin::BeforeDestruction() {
+  {
+    // In one section with the tables: a table built after it is made gone.
+    auto Section = WriteSection();
+    PinDestroyLock()->MarkGone();
+    FTable.MarkSenderGone();
+  }
+  TQnStreamPin::BeforeDestruction();
+}
+
 void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
   {
     auto Section = WriteSection();
@@ -111,7 +121,7 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
     Receiver = Record->ConnectionPin;
     // Marked unlinked as it leaves: no delivery calls it from here on, whatever table it serves.
     FSinkPins.Remove(Record);
-    RecordUnlinked();
+    RecordUnlinked(Record);
   }
   // Without this pin's sections, which a running call into the sink may need to end.
   if (Receiver == Sink)
@@ -123,11 +133,21 @@ void TQnSourcePin::UnlinkPin(TQnBasicPin* Sink, bool KeepAsUnloaded) {
 }
 
 void TQnSourcePin::WaitForCallsInto(TQnBasicPin* Receiver) {
-  QnWaitForCallsReleasing(this, Receiver,
-                          {LockState(), QnLockStateOf(OwnerLockInstance()), Receiver->LockState(),
-                           Receiver->SectionSlaveLock()
-                               ? QnLockStateOf(Receiver->SectionSlaveLock()->Instance())
-                               : nullptr});
+  std::vector<const void*> Tables;
+  bool Fenced;
+  {
+    auto Section = WriteSection();
+    Fenced = FTable.TablesToWaitFor(Tables);
+  }
+  ::TQnLockState* const SinkOwnerLock =
+      Receiver->SectionSlaveLock() ? QnLockStateOf(Receiver->SectionSlaveLock()->Instance())
+                                   : nullptr;
+  const std::initializer_list<::TQnLockState*> Locks = {
+      LockState(), QnLockStateOf(OwnerLockInstance()), Receiver->LockState(), SinkOwnerLock};
+  if (Fenced)
+    QnWaitForHoldersReleasing(this, Receiver, Tables, Locks);
+  else
+    QnWaitForCallsReleasing(this, Receiver, Locks);
 }
 
 void TQnSourcePin::UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused) {
@@ -312,7 +332,7 @@ void TQnSourcePin::Disconnect() {
       Dropped.push_back({Sink, Receiver});
     }
     FSinkPins.Clear();
-    RecordUnlinked();
+    RecordUnlinked(nullptr);
   }
   // Without this pin's sections: the unlinks wait for calls running on other threads.
   for (const TDropped& Link : Dropped) {

@@ -43,6 +43,8 @@ public:
   explicit TQnSourcePin(QnHost::TComponent* AOwner, IQnLock* AOwnerLock = nullptr);
   // Drops every link and frees the converters the pin made.
   ~TQnSourcePin() override;
+  // Marks the pin gone in its delivery tables too, then as every pin.
+  void BeforeDestruction() override;
 
   // ---- Linking ----
 
@@ -181,9 +183,12 @@ private:
   // The delivery (QnSourceDelivery.cpp): the table of the current records, rebuilt when they
   // changed, and the adaptive order after a delivery that changed data.
   void RecordsChanged();
-  // After records were marked unlinked and taken out: the tables still serving them check marks.
-  void RecordUnlinked();
+  // After Record (null: several records) was marked unlinked and taken out: the tables still
+  // serving it check marks.
+  void RecordUnlinked(const TQnPinEntry* Record);
   void RebuildTable();
+  // A table of the current records, as of Version, with the write section held.
+  TQnFanOutTable* NewTable(uint32_t Version);
   // RecordsChanged for a link or a re-order, with the write section held: while deliveries serve
   // the table, the thread that changed the records builds the next one, so that a sending thread
   // does not wait for this pin's write section. Otherwise the next delivery builds it, so that

@@ -1,4 +1,5 @@
 #include "PinTestTypes.h"
+#include "Watchdog.h"
 
 #include "pins/links/internal/QnPinRegistry.h"
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace QnHost;
@@ -303,6 +305,82 @@ TEST(PinThreads, DeliveriesWhileAnotherThreadLinksAndUnlinksSinks) {
   Source->Send(-1);
   EXPECT_EQ(Steady->LastValue, -1);
   for (TQnBasicPin* Pin : std::initializer_list<TQnBasicPin*>{Converted, Direct, Steady, Source})
+    Free(Pin);
+}
+
+TEST(PinThreads, AnUnlinkReturnsWithNoCallIntoTheSinkLeftWhileASenderKeepsSending) {
+  // Unlinks come microseconds apart, as from a thread that links and unlinks in a loop.
+  TWatchdog Watch("a sink linked and unlinked beside a sender", std::chrono::seconds(60));
+  TTestSource* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  TIntSink* Steady = New<TIntSink>(nullptr);
+  TIntSink* Churned = New<TIntSink>(nullptr);
+  Steady->Connect(Source);
+  std::atomic<bool> Unlinked{true};
+  std::atomic<bool> InCall{false};
+  std::atomic<int> Late{0};
+  Churned->OnReceive = [&](TTestSink*, double, TQnNotifyState) {
+    InCall = true;
+    if (Unlinked) ++Late;
+    std::this_thread::yield(); // a call long enough for an unlink to meet it
+    InCall = false;
+  };
+  const int ReceivedBefore = Steady->Received;
+  std::atomic<bool> Done{false};
+  int Sent = 0;
+  std::thread Sender([&] {
+    while (!Done.load())
+      Source->Send(++Sent);
+  });
+  for (int Round = 0; Round < 5000; ++Round) {
+    Unlinked = false;
+    Churned->Connect(Source);
+    Churned->Connect(nullptr);
+    Unlinked = true;
+    if (InCall) ++Late;
+  }
+  Done = true;
+  Sender.join();
+  EXPECT_EQ(Late.load(), 0) << "calls into the sink ran after its unlink returned";
+  EXPECT_EQ(Steady->Received - ReceivedBefore, Sent);
+  for (TQnBasicPin* Pin : std::initializer_list<TQnBasicPin*>{Churned, Steady, Source})
+    Free(Pin);
+}
+
+TEST(PinThreads, AnUnlinkEndsWhileADeliveryWaitsInAnotherSinkForALockTheUnlinkerHolds) {
+  // The delivery on the other thread is inside a call into Blocked, which waits for a lock that
+  // this thread keeps until its unlinks of other sinks of the same source have returned.
+  TWatchdog Watch("unlinks beside a delivery that waits for the unlinker", std::chrono::seconds(60));
+  TTestSource* Source = New<TTestSource>(nullptr, std::initializer_list<TGUID>{IIntStream::IID});
+  TIntSink* Blocked = New<TIntSink>(nullptr);
+  TIntSink* Later = New<TIntSink>(nullptr);
+  TIntSink* Churned = New<TIntSink>(nullptr);
+  Blocked->Connect(Source);
+  Later->Connect(Source);
+  std::mutex Held;
+  std::atomic<bool> Entered{false};
+  Blocked->OnReceive = [&](TTestSink*, double Value, TQnNotifyState) {
+    if (Value != 1) return;
+    Entered = true;
+    const std::lock_guard Wait(Held);
+  };
+  const int LaterBefore = Later->Received;
+  std::unique_lock Holding(Held);
+  std::thread Sender([&] { Source->Send(1); });
+  while (!Entered.load())
+    std::this_thread::yield();
+  // Unlinks in quick succession, so that the last ones find the delivery's table.
+  for (int Round = 0; Round < 3; ++Round) {
+    Watch.Step("unlinking a sink linked meanwhile");
+    Churned->Connect(Source);
+    Churned->Connect(nullptr);
+  }
+  Watch.Step("unlinking the sink the delivery has still to serve");
+  Later->Connect(nullptr);
+  Holding.unlock();
+  Sender.join();
+  EXPECT_EQ(Later->Received, LaterBefore) << "the delivery served a sink unlinked meanwhile";
+  EXPECT_EQ(Blocked->LastValue, 1);
+  for (TQnBasicPin* Pin : std::initializer_list<TQnBasicPin*>{Churned, Later, Blocked, Source})
     Free(Pin);
 }
 

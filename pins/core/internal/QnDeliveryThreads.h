@@ -6,7 +6,9 @@
 // A call is announced with plain stores; a waiter makes them visible with one process-wide
 // barrier (membarrier) before it looks, so that a delivery pays no locked instruction per call.
 // A frame holds the object a delivery reads (a source's table) the same way: an object replaced
-// since is freed once no frame of any thread holds it.
+// since is freed once no frame of any thread holds it. A word whose objects change often is
+// marked (QnFencedHold): a frame fences its hold of such an object once, and waits and frees for
+// them look with fences only, so that they interrupt no other thread.
 #pragma once
 
 #include <atomic>
@@ -17,6 +19,10 @@
 class TQnLockState;
 
 struct TQnDeliveryStack;
+
+// The lowest bit of a word that frames hold objects from (TQnDeliveryFrame::Hold): set, each
+// frame that holds the object fences its hold.
+constexpr uintptr_t QnFencedHold = 1;
 
 // One delivery by a sender on this thread, for the span of the object. Raises EQnException when
 // the deliveries of this thread nest deeper than its stack can hold.
@@ -36,18 +42,30 @@ public:
     FSlot->Receiver.store(AReceiver, std::memory_order_relaxed);
     Announced();
   }
-  // The object that AWord names, held until the frame ends or holds another: one replaced in
-  // AWord meanwhile is freed only once no frame holds it (QnFreeUnheld).
-  template <class T> T* Hold(const std::atomic<T*>& AWord) {
-    T* Object = AWord.load(std::memory_order_acquire);
+  // The object that AWord names (its address, with QnFencedHold or not), held until the frame
+  // ends or holds another: one replaced in AWord meanwhile is freed only once no frame holds it
+  // (QnFreeUnheld). Null when AWord names none.
+  void* Hold(const std::atomic<uintptr_t>& AWord) {
+    uintptr_t Word = AWord.load(std::memory_order_acquire);
     for (;;) {
-      FSlot->Held.store(Object, std::memory_order_relaxed);
-      Announced();
+      // Counted first: a waiter that sees this hold reads its count with it, and so tells it
+      // from a later hold of the same object (QnWaitForHoldersReleasing).
+      FSlot->Holds.store(FSlot->Holds.load(std::memory_order_relaxed) + 1,
+                         std::memory_order_relaxed);
+      FSlot->Held.store(HeldObject(Word), std::memory_order_release);
+      if (Word & QnFencedHold)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+      else
+        Announced();
       // Still named there: whoever replaces it from here on sees this frame hold it.
-      T* Now = AWord.load(std::memory_order_acquire);
-      if (Now == Object) return Object;
-      Object = Now;
+      const uintptr_t Now = AWord.load(std::memory_order_acquire);
+      if (Now == Word) return HeldObject(Word);
+      Word = Now;
     }
+  }
+  // The object a word that frames hold from names.
+  static void* HeldObject(uintptr_t AWord) {
+    return reinterpret_cast<void*>(AWord & ~QnFencedHold);
   }
   void LeaveCall() { FSlot->Receiver.store(nullptr, std::memory_order_release); }
 
@@ -60,6 +78,7 @@ public:
     std::atomic<const void*> Sender{nullptr};
     std::atomic<const void*> Receiver{nullptr};
     std::atomic<const void*> Held{nullptr};
+    std::atomic<uintptr_t> Holds{0}; // holds made at this level, one per Hold
   };
 
   // Whether waiters make calls visible with the process-wide barrier; without it (an old
@@ -194,6 +213,20 @@ void QnWaitForCalls(const void* ASender, const void* AReceiver);
 // wait.
 void QnWaitForCallsReleasing(const void* ASender, const void* AReceiver,
                              std::initializer_list<TQnLockState*> ALocks);
+// QnWaitForCallsReleasing for calls that frames make from one of AObjects (what ASender's
+// deliveries hold), without the process-wide barrier: waits until each frame of another thread
+// that holds one of them now has let it go, and no frame that holds none shows a call from
+// ASender into AReceiver. Every frame that holds one of AObjects must have fenced its hold
+// (QnFencedHold) or been made visible by QnMakeHoldsVisible since. A frame still holding one
+// after a short while (its delivery may need a lock this thread keeps) is not waited for any
+// longer: the wait goes on as QnWaitForCallsReleasing, for a call into AReceiver only. The locks'
+// objects outlive the wait.
+void QnWaitForHoldersReleasing(const void* ASender, const void* AReceiver,
+                               const std::vector<const void*>& AObjects,
+                               std::initializer_list<TQnLockState*> ALocks);
+// The process-wide barrier: makes every other thread's holds so far visible to this thread (and
+// to any thread that synchronises with it later), for a word that becomes QnFencedHold.
+void QnMakeHoldsVisible();
 // Runs AAction(AObject) once this thread has left every call from one of ASenders into AReceiver
 // (any receiver when null) it is in now, at once when it is in none: for freeing what such a
 // call still runs in.
@@ -201,8 +234,9 @@ void QnWhenCallsEnd(std::initializer_list<const void*> ASenders, const void* ARe
                     void (*AAction)(void*), void* AObject);
 // Frees, with AFree, each of AObjects that no frame of any thread holds (TQnDeliveryFrame::Hold)
 // and takes it out of AObjects; the others stay. The objects must no longer be named where frames
-// take them from.
-void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*));
+// take them from. AFenced: every frame that holds one fenced its hold or was made visible since
+// (QnFencedHold), so a fence does instead of the process-wide barrier.
+void QnFreeUnheld(std::vector<void*>& AObjects, void (*AFree)(void*), bool AFenced);
 // Frees AObject with AFree once no frame of this thread holds it, at once when none does. No
 // frame of another thread may hold it, nor take it any more.
 void QnFreeWhenThisThreadLetsGo(void* AObject, void (*AFree)(void*));

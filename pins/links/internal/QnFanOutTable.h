@@ -4,7 +4,6 @@
 // wait for it nor make it skip a receiver that stays linked.
 #pragma once
 
-#include "pins/core/QnPinLock.h"
 #include "pins/links/QnSinkPinLists.h"
 
 #include <atomic>
@@ -34,11 +33,10 @@ struct TQnFanOutEntry {
 
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for ASender, whose lock object is ASenderLock (its
-  // own destroy lock counts count the source's unlinks and carry its gone mark). ASender binds its
-  // submit functions to the receivers (BindSubmit), with its write section held.
-  TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                 TQnPinLock* ASenderLock, uint32_t AVersion);
+  // A table of the records in their order, for ASender, gone or not. ASender binds its submit
+  // functions to the receivers (BindSubmit), with its write section held.
+  TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords, bool ASenderGone,
+                 uint32_t AVersion);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
@@ -51,24 +49,37 @@ public:
   // since the table was built stay in it, and never link again); End when none is. The last
   // entry while nothing was unlinked since the build (one load), else found from the end.
   const TQnFanOutEntry* LastLinked() const {
-    if (NothingUnlinked()) return FLastEntry;
+    const uint32_t Marks = FMarks.load(std::memory_order_acquire);
+    if (Marks == FMarksAtBuild) return FLastEntry;
     for (const TQnFanOutEntry* At = End(); At != Entries();)
-      if (RecordsLinked(*--At)) return At;
+      if (RecordsLinked(*--At, Marks)) return At;
     return End();
   }
   // Whether the source is not going and one of the receiver's records is still linked: one
-  // load of the source's marks while nothing was unlinked since the table was built, the
-  // records' marks after that.
+  // load of the table's marks while nothing was unlinked since the table was built; after one
+  // unlink, the receiver's records compared with the one unlinked; the records' marks after
+  // more. The marks are the table's own, so a delivery reads no line that the source's lock or
+  // a linking thread's counting of records writes.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
-    const uint32_t Marks = FSender->Marks();
-    return Marks == FMarksAtBuild || (!TQnDestroyLockState::GoneIn(Marks) && RecordsLinked(AEntry));
+    const uint32_t Marks = FMarks.load(std::memory_order_acquire);
+    return Marks == FMarksAtBuild || (!(Marks & GoneMark) && RecordsLinked(AEntry, Marks));
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
     return FRecords[AEntry.FirstRecord + Index];
   }
   // Whether the source's destruction has begun.
-  bool SenderGone() const { return FSender->Gone(); }
+  bool SenderGone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
+  // With the source's write section held: the source's destruction has begun, and ARecord (null:
+  // several records at once) was marked unlinked.
+  void MarkSenderGone() {
+    FMarks.store(FMarks.load(std::memory_order_relaxed) | GoneMark, std::memory_order_release);
+  }
+  void NoteUnlink(const void* ARecord) {
+    const uint32_t Marks = FMarks.load(std::memory_order_relaxed);
+    if (Marks == FMarksAtBuild) FFirstUnlinked.store(ARecord, std::memory_order_relaxed);
+    FMarks.store(Marks + UnlinkStep, std::memory_order_release);
+  }
   // Whether the table was built from records older than those of AVersion (versions wrap).
   bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
   // Whether a delivery served the table; NoteServed, from each delivery, writes it once.
@@ -78,8 +89,16 @@ public:
   }
 
 private:
-  bool NothingUnlinked() const { return FSender->Marks() == FMarksAtBuild; }
-  bool RecordsLinked(const TQnFanOutEntry& AEntry) const {
+  // The gone mark is the lowest bit of the marks; the unlinks since the build count above it.
+  static constexpr uint32_t GoneMark = 1;
+  static constexpr uint32_t UnlinkStep = 2;
+
+  bool RecordsLinked(const TQnFanOutEntry& AEntry, uint32_t AMarks) const {
+    // One unlink since the build: the entry's records are compared with it, not read (their
+    // lines change as a linking thread counts them into its tables).
+    if (AMarks == FMarksAtBuild + UnlinkStep)
+      if (const void* Only = FFirstUnlinked.load(std::memory_order_relaxed))
+        return AEntry.RecordCount > 1 || FRecords[AEntry.FirstRecord] != Only;
     for (int32_t I = 0; I < AEntry.RecordCount; ++I)
       if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
     return false;
@@ -88,9 +107,17 @@ private:
   std::vector<TQnFanOutEntry> FEntries;
   const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
   std::vector<PQnPinEntry> FRecords;
-  QnHost::TIntfRef<IQnDestroyLock> FSenderLock; // keeps FSender for the table's life
-  const TQnDestroyLockState* FSender;           // the lock object's own: it outlives the sender
   const uint32_t FMarksAtBuild;
   const uint32_t FVersion;
+  // The gone mark and the unlinks since the build, and the record of the first such unlink
+  // (written before the marks count it, never after).
+  std::atomic<uint32_t> FMarks;
+  std::atomic<const void*> FFirstUnlinked{nullptr};
   mutable std::atomic<bool> FServed{false};
+
+public:
+  // When a wait or a free for the source last needed the process-wide barrier (steady clock,
+  // nanoseconds), carried from table to table; guarded by the source's write section. A cache
+  // line away from what deliveries read: it changes with each unlink.
+  alignas(64) int64_t BarrierAt = 0;
 };
