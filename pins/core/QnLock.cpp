@@ -2,15 +2,14 @@
 
 using namespace QnHost;
 
-// The full path of the lock. Two orderings keep the fast path, which writes FOwningThread outside
-// FIntLockSection, safe beside it:
-// - FOwningThread is cleared before the mutex is released, never after: a clear after the release
-//   could wipe out the next owner's write;
-// - an unlock-all section that finds no owner saves and clears only FCountStopLocks: the owner's
-//   counts are zero whenever FOwningThread is, and a thread that is just taking the lock on the
-//   fast path must not have them cleared under it.
-// FCountLocks, FCountStopLocksOwner and FOwningThread are written only by the thread that owns
-// (or is taking) the lock; FCountStopLocks and FInStopCount only under FIntLockSection.
+// The full path of the lock. The owning thread is the owner of the state's mutex, which the lock
+// holds exactly while some section holds the lock (re-entries count in FCountLocks), so the owner
+// is set by taking the mutex and cleared by giving it up, in one step with each, on either path.
+// An unlock-all section that finds no owner saves and clears only FCountStopLocks: the owner's
+// counts are zero whenever nobody owns the mutex, and a thread that is just taking the lock on the
+// fast path must not have them cleared under it.
+// FCountLocks and FCountStopLocksOwner are written only by the thread that owns (or is taking)
+// the lock; FCountStopLocks and FInStopCount only under FIntLockSection.
 
 TQnLock::TQnLock() : FState(&FOwnState) {
   FOwnState.FLock.store(this, std::memory_order_relaxed);
@@ -34,7 +33,6 @@ void TQnLock::TakeOverState() {
   TQnLockState& Old = State();
   if (&Old == &FOwnState) return;
   FOwnState.FCountLocks.store(Old.FCountLocks.load());
-  FOwnState.FOwningThread.store(Old.FOwningThread.load());
   FOwnState.FLockMutex.TakeOver(Old.FLockMutex);
   FState.store(&FOwnState, std::memory_order_release);
 }
@@ -79,7 +77,7 @@ bool TQnLock::TryLock(uint32_t Milliseconds) {
 bool TQnLock::TryLockSlow(uint32_t Milliseconds, uint32_t ATid) {
   {
     TQnCriticalSectionGuard Guard(&FIntLockSection);
-    if (ATid == State().FOwningThread.load() && State().FCountLocks.load() > 0) {
+    if (ATid == State().OwningThread() && State().FCountLocks.load() > 0) {
       OwnerAdd(State().FCountLocks, 1); // re-entry: the mutex is not touched
       return true;
     }
@@ -88,7 +86,6 @@ bool TQnLock::TryLockSlow(uint32_t Milliseconds, uint32_t ATid) {
   bool Acquired = State().FLockMutex.Acquire(Milliseconds);
   TQnCriticalSectionGuard Guard(&FIntLockSection);
   if (!Acquired) return false;
-  State().FOwningThread.store(ATid);
   OwnerAdd(State().FCountLocks, 1);
   return true;
 }
@@ -102,7 +99,7 @@ void TQnLock::Unlock() {
 
 // The release of one hold, with FIntLockSection entered.
 void TQnLock::UnlockEntered(uint32_t ATid) {
-  if (ATid != State().FOwningThread.load()) {
+  if (ATid != State().OwningThread()) {
     if (FCountStopLocks.load() > 0) FCountStopLocks.fetch_sub(1);
     return;
   }
@@ -113,23 +110,20 @@ void TQnLock::UnlockEntered(uint32_t ATid) {
     FCountStopLocks.fetch_sub(1);
   else
     OwnerAdd(State().FCountLocks, -1);
-  if (State().FCountLocks.load() == 0 && FCountStopLocksOwner.load() == 0) {
-    State().FOwningThread.store(0);
+  if (State().FCountLocks.load() == 0 && FCountStopLocksOwner.load() == 0)
     State().FLockMutex.ReleaseBy(ATid);
-  }
 }
 
 void TQnLock::AcquireStop() {
   uint32_t Tid = QnCurrentThreadId();
   FIntLockSection.Enter();
-  if (Tid == State().FOwningThread.load() && State().FCountLocks.load() > 0) {
+  if (Tid == State().OwningThread() && State().FCountLocks.load() > 0) {
     OwnerAdd(State().FCountLocks, 1);
   } else {
     FIntLockSection.Leave();
     while (!State().FLockMutex.Acquire(1000)) {
     }
     FIntLockSection.Enter();
-    State().FOwningThread.store(Tid);
     OwnerAdd(State().FCountLocks, 1);
   }
   FInStopCount.fetch_add(1);
@@ -156,7 +150,7 @@ void TQnLock::RestoreLocks(int32_t ACount, int32_t AOtherCount) {
     TQnCriticalSectionGuard Guard(&FIntLockSection);
     if (FInStopCount.load() > 0) {
       // A stop is in force: record the counts as refused sections.
-      if (Tid == State().FOwningThread.load()) {
+      if (Tid == State().OwningThread()) {
         OwnerAdd(FCountStopLocksOwner, ACount);
         FCountStopLocks.fetch_add(AOtherCount);
       } else {
@@ -184,7 +178,7 @@ bool TQnLock::EnterSectionSlow(IQnLock* ASlaveLock, TIntfRef<IQnLockSection>& AU
     {
       TQnCriticalSectionGuard Guard(&FIntLockSection);
       if (FInStopCount.load() > 0) {
-        if (Tid == State().FOwningThread.load())
+        if (Tid == State().OwningThread())
           OwnerAdd(FCountStopLocksOwner, 1);
         else
           FCountStopLocks.fetch_add(1);
@@ -231,14 +225,13 @@ void TQnLock::BeginUnlockAllSlow(int32_t& ACount, int32_t& AOtherCount, TObject*
   AOtherCount = 0;
   {
     TQnCriticalSectionGuard Guard(&FIntLockSection);
-    uint32_t Owner = State().FOwningThread.load();
+    uint32_t Owner = State().OwningThread();
     if (Owner == Tid) {
       int32_t Locks = State().FCountLocks.load();
       ACount = Locks + FCountStopLocksOwner.load();
       AOtherCount = FCountStopLocks.exchange(0);
       State().FCountLocks.store(0);
       FCountStopLocksOwner.store(0);
-      State().FOwningThread.store(0);
       if (ACount > 0 && Locks > 0) State().FLockMutex.ReleaseBy(Tid);
     } else if (Owner == 0) {
       AOtherCount = FCountStopLocks.exchange(0);

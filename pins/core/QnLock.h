@@ -3,11 +3,12 @@
 // callers through IQnLock; the stack guards (TQnReadLockGuard, ...) are the same sections for use
 // inside the framework, with no heap object.
 //
-// TQnLockState is what every section reads and its owner writes (the owner word, the owner's
-// count, the mutex). A framework object carries one, so that an object whose lock only ever sees
-// plain uncontended sections has no lock object at all; the counted TQnLock is made when first
-// needed (a counted section or reference, contention, a lock monitor), works on the object's
-// state while the object lives, and takes the state over when the object goes.
+// TQnLockState is what every section reads and its owner writes (the owner's count and the mutex,
+// whose owner word names the owning thread). A framework object carries one, so that an object
+// whose lock only ever sees plain uncontended sections has no lock object at all; the counted
+// TQnLock is made when first needed (a counted section or reference, contention, a lock monitor),
+// works on the object's state while the object lives, and takes the state over when the object
+// goes.
 //
 // Cost: while no stop is in force and no lock monitor is active, taking a free lock is one
 // compare-and-swap on the mutex's owner word, a re-entry touches only fields that belong to the
@@ -65,8 +66,9 @@ public:
 
   // The counted lock object that works on this state, made now when there is none (never null).
   TQnLock* Lock();
-  // The owning thread's id, 0 for none (a snapshot when read from another thread).
-  uint32_t OwningThread() const { return FOwningThread.load(); }
+  // The owning thread's id, 0 for none (a snapshot when read from another thread): the mutex's
+  // owner, as the lock is held exactly while its mutex is.
+  uint32_t OwningThread() const { return FLockMutex.Owner(); }
 
   // ---- Framework internals: the steps of the stack guards (see TQnLock's) ----
   bool EnterSection(IQnLock* ASlaveLock, QnHost::TIntfRef<IQnLockSection>& AUnlockSection,
@@ -89,8 +91,7 @@ private:
 
   // How often the owner holds the lock; written only by the owner.
   std::atomic<int32_t> FCountLocks{0};
-  // The owning thread's id, 0 for none; written only by the owner.
-  std::atomic<uint32_t> FOwningThread{0};
+  // Held by the owning thread, once however often it holds the lock.
   TQnLockMutex FLockMutex;
   // The lock object working on this state; null until it is needed. An object's state holds a
   // reference to it; a lock object's own state names the lock object itself.
@@ -119,13 +120,13 @@ public:
   TQnLock* Instance() override { return this; }
 
   // ---- Queries, for tests and lock monitors ----
-  // FCountLocks, FCountStopLocksOwner and FOwningThread belong to the owning thread; read from
+  // FCountLocks, FCountStopLocksOwner and the owner belong to the owning thread; read from
   // another thread they are a snapshot.
   int32_t CountStopLocks() const { return FCountStopLocks.load(); }
   int32_t CountStopLocksOwner() const { return FCountStopLocksOwner.load(); }
   int32_t CountLocks() const { return State().FCountLocks.load(); }
   int32_t InStopCount() const { return FInStopCount.load(); }
-  uint32_t OwningThread() const { return State().FOwningThread.load(); }
+  uint32_t OwningThread() const { return State().OwningThread(); }
   const TQnLockMutex& LockMutex() const { return State().FLockMutex; }
 
   // A critical section for the object the lock guards, entered by no framework operation (see
@@ -362,7 +363,7 @@ inline TQnLockState* QnLockStateOf(TQnLock* ALock) {
 // ---- The fast paths, inline so that a guard costs a handful of instructions. ----
 
 inline bool TQnLockState::FastTryLock(uint32_t ATid) {
-  if (FOwningThread.load(std::memory_order_relaxed) == ATid) {
+  if (FLockMutex.Owner() == ATid) {
     // Re-entry: only the owner's own fields, the mutex is not touched.
     int32_t Count = FCountLocks.load(std::memory_order_relaxed);
     if (Count <= 0) return false;
@@ -370,35 +371,28 @@ inline bool TQnLockState::FastTryLock(uint32_t ATid) {
     return true;
   }
   if (!FLockMutex.TryAcquire(ATid)) return false;
-  FOwningThread.store(ATid, std::memory_order_relaxed);
   FCountLocks.store(FCountLocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   return true;
 }
 
 inline bool TQnLockState::FastUnlock(uint32_t ATid) {
-  if (FOwningThread.load(std::memory_order_relaxed) != ATid) return false;
+  if (FLockMutex.Owner() != ATid) return false;
   int32_t Count = FCountLocks.load(std::memory_order_relaxed);
   if (Count <= 0) return false;
   FCountLocks.store(Count - 1, std::memory_order_relaxed);
-  if (Count == 1) {
-    // The owner word is cleared before the mutex is given up, so that the next owner's write
-    // of it cannot be overwritten.
-    FOwningThread.store(0, std::memory_order_relaxed);
-    FLockMutex.ReleaseBy(ATid);
-  }
+  if (Count == 1) FLockMutex.ReleaseBy(ATid);
   return true;
 }
 
 inline bool TQnLockState::FastUnlockAll(uint32_t ATid, int32_t& ACount, int32_t& AOtherCount) {
   ACount = 0;
   AOtherCount = 0;
-  uint32_t Owner = FOwningThread.load(std::memory_order_relaxed);
-  if (Owner != ATid) return true; // another thread or nobody owns the lock: save nothing
+  // Another thread or nobody owns the lock: save nothing.
+  if (FLockMutex.Owner() != ATid) return true;
   int32_t Count = FCountLocks.load(std::memory_order_relaxed);
   if (Count <= 0) return false;
   ACount = Count;
   FCountLocks.store(0, std::memory_order_relaxed);
-  FOwningThread.store(0, std::memory_order_relaxed);
   FLockMutex.ReleaseBy(ATid);
   return true;
 }
