@@ -42,11 +42,11 @@ void TQnSourcePin::PinDestroying(TQnBasicPin* APin) {
   {
     auto Section = WriteSection();
     auto* Sink = ObjectAs<TQnSinkPin>(APin);
-    if (TQnSourceInputs* Inputs = FInputs.Peek(); Sink && Inputs) {
-      while (Inputs->FunctionSources.Contains(Sink))
-        Inputs->FunctionSources.Remove(Sink);
-      while (Inputs->DataTypeSources.Contains(Sink))
-        Inputs->DataTypeSources.Remove(Sink);
+    if (TQnSourceParts* Parts = FParts.Peek(); Sink && Parts) {
+      while (Parts->FunctionSources.Contains(Sink))
+        Parts->FunctionSources.Remove(Sink);
+      while (Parts->DataTypeSources.Contains(Sink))
+        Parts->DataTypeSources.Remove(Sink);
     }
     for (PQnPinEntry Record : FSinkPins.RecordsAfter(APin))
       FSinkPins.SetNotifyAfterPin(Record, nullptr);
@@ -194,7 +194,7 @@ void TQnSourcePin::LinkPin(TQnBasicPin* Sink, TQnBasicPin* NotifyAfterPin) {
   TQnFormatConverter* Converter = Found.Converter;
   if (Found.ConverterClass) {
     Converter = TQnFormatConverter::Create(Found.ConverterClass);
-    FFormatConverters.Get().Add(Converter);
+    FParts.Get(this).FormatConverters.Add(Converter);
   }
   if (Converter) {
     Record->ConnectionPin = Converter->InputPin();

@@ -55,20 +55,20 @@ public:
   virtual bool CanFeedSink(TQnBasicPin* Sink, bool UseConverters);
   // The sinks of this pin's component that its value is computed from: list them so that a link
   // closing a loop through the component is refused. The list is made at the first call.
-  TQnFunctionSinkPinList* FunctionSources() { return &FInputs.Get(this).FunctionSources; }
+  TQnFunctionSinkPinList* FunctionSources() { return &FParts.Get(this).FunctionSources; }
   // The sinks of this pin's component whose data types this pin passes on: list them to make the
   // pins one data type group. The list is made at the first call.
-  TQnDataTypeSinkPinList* DataTypeSources() { return &FInputs.Get(this).DataTypeSources; }
-  // The function sources for reading them without making the list: null while neither list
-  // was asked for (the pin then follows no sink).
+  TQnDataTypeSinkPinList* DataTypeSources() { return &FParts.Get(this).DataTypeSources; }
+  // The function sources for reading them without making the list: null (or empty) while the
+  // pin follows no sink.
   const TQnFunctionSinkPinList* FunctionSourcesIfMade() const {
-    const TQnSourceInputs* Inputs = FInputs.Peek();
-    return Inputs ? &Inputs->FunctionSources : nullptr;
+    const TQnSourceParts* Parts = FParts.Peek();
+    return Parts ? &Parts->FunctionSources : nullptr;
   }
-  // The data type sources the same way: null while neither list was asked for.
+  // The data type sources the same way: null (or empty) while there are none.
   const TQnDataTypeSinkPinList* DataTypeSourcesIfMade() const {
-    const TQnSourceInputs* Inputs = FInputs.Peek();
-    return Inputs ? &Inputs->DataTypeSources : nullptr;
+    const TQnSourceParts* Parts = FParts.Peek();
+    return Parts ? &Parts->DataTypeSources : nullptr;
   }
   // The data type this pin would send to Sink: its own last type that Sink accepts; else, with
   // UseConverters, one of its converters that already serves another sink; else, with
@@ -171,7 +171,7 @@ private:
   // Drops Sink from the output pins of this pin's converters, outside this pin's sections; with
   // FreeUnused a converter left with no link is freed once no call runs in it.
   void UnlinkConverterOutputs(TQnBasicPin* Sink, bool FreeUnused);
-  // Frees a converter taken out of FFormatConverters once no call into its input runs.
+  // Frees a converter taken out of the pin's list once no call into its input runs.
   void FreeConverterWhenIdle(TQnFormatConverter* Converter);
   // Waits until no other thread is inside a call from this pin into Receiver; this thread's
   // hold on both pins' locks and their owners' is given up meanwhile.
@@ -205,34 +205,37 @@ private:
   void TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
                   IQnNotifyOperation* Operation);
 
-  // The converters this pin made, or null while it made none.
-  TQnFormatConverterList* MadeConverters() const { return FFormatConverters.Peek(); }
+  // The converters this pin made: null (or empty) while it made none.
+  TQnFormatConverterList* MadeConverters() const {
+    TQnSourceParts* Parts = FParts.Peek();
+    return Parts ? &Parts->FormatConverters : nullptr;
+  }
 
-  // The connection records, in delivery order, and the converters this pin made (owning, made
-  // with the first converter: most sources never need one); both guarded by Lock().
+  // The connection records, in delivery order; guarded by Lock().
   TQnSinkPinEntryList FSinkPins;
-  TQnOnDemand<TQnFormatConverterList> FFormatConverters;
-  // The function and data type sources, which few sources have.
-  struct TQnSourceInputs {
-    explicit TQnSourceInputs(TQnSourcePin* AOwner)
+  // What few sources have, made with the first of them: the converters this pin made (owning;
+  // guarded by Lock()), and the function and data type sources.
+  struct TQnSourceParts {
+    explicit TQnSourceParts(TQnSourcePin* AOwner)
         : FunctionSources(AOwner), DataTypeSources(AOwner) {}
+    TQnFormatConverterList FormatConverters;
     TQnFunctionSinkPinList FunctionSources;
     TQnDataTypeSinkPinList DataTypeSources;
   };
-  TQnOnDemand<TQnSourceInputs> FInputs;
+  TQnOnDemand<TQnSourceParts> FParts;
   // What deliveries serve: FSinkPins as of FRecordsVersion, which every change of the records
   // raises under the write section.
   TQnFanOutSlot FTable;
   std::atomic<uint32_t> FRecordsVersion{0};
-  // Whether some level is above 0, and whether an after-pin changed since the order was last
-  // adjusted: only then does a delivery end with a re-ordering.
-  std::atomic<bool> FLevelsActive{false};
-  std::atomic<bool> FOrderDirty{false};
   // The records version and data type dependants epoch as of which no record can change when a
   // sink of the records' type is linked (links/internal/QnDataTypeGroups.h); guarded by Lock().
   uint32_t FQuietVersion = ~0u;
   uint32_t FQuietEpoch = 0;
-  // The one-byte fields last, in what would otherwise be padding.
+  // The one-byte fields last, together, with no padding between them.
+  // Whether some level is above 0, and whether an after-pin changed since the order was last
+  // adjusted: only then does a delivery end with a re-ordering.
+  std::atomic<bool> FLevelsActive{false};
+  std::atomic<bool> FOrderDirty{false};
   // Set while this thread answers a dependency question, so that a cycle of dependencies ends.
   TQnReentryMark FInDependOn;
   // Set while a sink is being unlinked (under the write section), so that the unlinking does not
