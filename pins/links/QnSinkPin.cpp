@@ -158,8 +158,8 @@ bool TQnSinkPin::ConnectAfter(TQnBasicPin* OtherPin, TQnBasicPin* NotifyAfterPin
   auto DropSourceLink = [&](TQnBasicPin* Source) {
     const bool KeepAsUnloaded = IsDesigning() && IsRootDestroying();
     Release();
-    // UnlinkPin takes the source's destroy section before its write section: it waits for the
-    // deliveries the source is making, which take the source's sections between their calls.
+    // Without this pin's section: sections go source before sink, and UnlinkPin takes the
+    // source's; it then waits for calls into this pin that the source's deliveries are making.
     Source->UnlinkPin(this, KeepAsUnloaded);
     Retake();
     QnObservers::PinDisconnecting(this, Source);
