@@ -1,6 +1,8 @@
-// TQnCompactVector: a growing array of trivially copyable items in 16 bytes (a pointer and two
-// 32-bit counts), for lists that every pin holds and most keep short or empty. A framework
-// internal, public because the pins hold them; it has no lock of its own.
+// TQnCompactVector: a growing array of trivially copyable items in one pointer, for lists that
+// every pin holds and most keep short or empty. The counts sit at the head of the items' block
+// and an empty list has no block; the C library's allocator hands out blocks of 8 modulo 16
+// bytes, so for pointer-sized items the head takes no more room than the items alone would. A
+// framework internal, public because the pins hold them; it has no lock of its own.
 #pragma once
 
 #include <cstdint>
@@ -10,58 +12,67 @@
 
 template <class T> class TQnCompactVector {
   static_assert(std::is_trivially_copyable_v<T>, "items are moved with memcpy");
+  static_assert(alignof(T) <= 8, "items follow the 8-byte head of their block");
 
 public:
   TQnCompactVector() = default;
-  ~TQnCompactVector() { ::operator delete(FItems); }
+  ~TQnCompactVector() { ::operator delete(FBlock); }
   TQnCompactVector(const TQnCompactVector&) = delete;
   TQnCompactVector& operator=(const TQnCompactVector&) = delete;
 
   // The number of items.
-  std::size_t size() const { return FSize; }
+  std::size_t size() const { return FBlock ? FBlock->Size : 0; }
   // The item at Index, which must be below size().
-  T& operator[](std::size_t Index) { return FItems[Index]; }
-  const T& operator[](std::size_t Index) const { return FItems[Index]; }
+  T& operator[](std::size_t Index) { return Items()[Index]; }
+  const T& operator[](std::size_t Index) const { return Items()[Index]; }
   // The last item; the list must not be empty.
-  T& back() { return FItems[FSize - 1]; }
-  T* begin() { return FItems; }
-  T* end() { return FItems + FSize; }
-  const T* begin() const { return FItems; }
-  const T* end() const { return FItems + FSize; }
+  T& back() { return Items()[FBlock->Size - 1]; }
+  // The items as a range; both null while the list has no block.
+  T* begin() { return Items(); }
+  T* end() { return Items() + size(); }
+  const T* begin() const { return Items(); }
+  const T* end() const { return Items() + size(); }
 
   // Appends Item, doubling the room when it is full (std::bad_alloc when memory runs out).
   void push_back(const T& Item) {
-    if (FSize == FCapacity) Grow();
-    FItems[FSize++] = Item;
+    if (!FBlock || FBlock->Size == FBlock->Capacity) Grow();
+    Items()[FBlock->Size++] = Item;
   }
   // Drops the last item; the list must not be empty.
-  void pop_back() { --FSize; }
+  void pop_back() { --FBlock->Size; }
   // Drops the item at Index (below size()); the later ones move down.
   void erase(std::size_t Index) {
-    std::memmove(static_cast<void*>(FItems + Index), FItems + Index + 1,
-                 (FSize - Index - 1) * sizeof(T));
-    --FSize;
+    T* const At = Items() + Index;
+    std::memmove(static_cast<void*>(At), At + 1, (FBlock->Size - Index - 1) * sizeof(T));
+    --FBlock->Size;
   }
   // Keeps the first Size items (at most size()), keeping the room.
-  void truncate(std::size_t Size) { FSize = static_cast<uint32_t>(Size); }
+  void truncate(std::size_t Size) {
+    if (FBlock) FBlock->Size = static_cast<uint32_t>(Size);
+  }
   // Drops every item and gives the room back.
   void clear() {
-    ::operator delete(FItems);
-    FItems = nullptr;
-    FSize = FCapacity = 0;
+    ::operator delete(FBlock);
+    FBlock = nullptr;
   }
 
 private:
+  // The head of the block; the items follow it.
+  struct alignas(8) THead {
+    uint32_t Size;
+    uint32_t Capacity;
+  };
+
+  T* Items() const { return FBlock ? reinterpret_cast<T*>(FBlock + 1) : nullptr; }
+
   void Grow() {
-    const uint32_t Capacity = FCapacity ? FCapacity * 2 : 2;
-    T* Items = static_cast<T*>(::operator new(Capacity * sizeof(T)));
-    if (FSize) std::memcpy(static_cast<void*>(Items), FItems, FSize * sizeof(T));
-    ::operator delete(FItems);
-    FItems = Items;
-    FCapacity = Capacity;
+    const uint32_t Size = FBlock ? FBlock->Size : 0;
+    const uint32_t Capacity = FBlock ? FBlock->Capacity * 2 : 2;
+    auto* Block = new (::operator new(sizeof(THead) + Capacity * sizeof(T))) THead{Size, Capacity};
+    if (Size) std::memcpy(static_cast<void*>(Block + 1), Items(), Size * sizeof(T));
+    ::operator delete(FBlock);
+    FBlock = Block;
   }
 
-  T* FItems = nullptr;
-  uint32_t FSize = 0;
-  uint32_t FCapacity = 0;
+  THead* FBlock = nullptr;
 };
