@@ -1,12 +1,12 @@
 #include "pins/links/internal/QnPinReferences.h"
 
 #include "pins/core/QnCriticalSection.h"
+#include "pins/core/QnSmallVector.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 // One reference between two pins, listed by both; At[i] is its place in Pin[i]'s list, so that
 // either end drops it in O(1).
@@ -58,21 +58,14 @@ void ForEachReferringPin(TQnBasicPin* APin, TQnBasicPin* AlsoPin,
   // Most pins are referred to by a few others: those are gathered and ordered with no heap
   // allocation, which freeing a form would otherwise pay for every pin.
   constexpr std::size_t InlineCount = 16;
-  TQnBasicPin* Inline[InlineCount];
-  std::vector<TQnBasicPin*> Heap;
-  TQnBasicPin** Pins = Inline;
-  std::size_t Count = 0;
+  TQnSmallVector<TQnBasicPin*, InlineCount> Pins;
   {
     TQnCriticalSectionGuard Guard(QnRegistrySection());
-    if (APin->FReferences.size() + 2 > InlineCount) {
-      Heap.resize(APin->FReferences.size() + 2);
-      Pins = Heap.data();
-    }
-    Pins[Count++] = APin;
-    if (AlsoPin && AlsoPin != APin) Pins[Count++] = AlsoPin;
+    Pins.push_back(APin);
+    if (AlsoPin && AlsoPin != APin) Pins.push_back(AlsoPin);
     for (const TQnPinReference* Reference : APin->FReferences) {
       TQnBasicPin* Other = Reference->Pin[1 - SideOf(Reference, APin)];
-      if (Other != AlsoPin) Pins[Count++] = Other;
+      if (Other != AlsoPin) Pins.push_back(Other);
     }
     // In registry order, as a walk over the whole registry would tell them; a pin that is not
     // registered (after the framework's end) keeps its place at the end.
@@ -80,26 +73,25 @@ void ForEachReferringPin(TQnBasicPin* APin, TQnBasicPin* AlsoPin,
       return static_cast<uint32_t>(L->FRegistryEntry.Slot) <
              static_cast<uint32_t>(R->FRegistryEntry.Slot);
     };
-    if (Count <= InlineCount) {
+    if (Pins.size() <= InlineCount) {
       // Insertion sort: stable, like the sort below, and with no buffer of its own.
-      for (std::size_t I = 1; I < Count; ++I)
+      for (std::size_t I = 1; I < Pins.size(); ++I)
         for (std::size_t J = I; J > 0 && Earlier(Pins[J], Pins[J - 1]); --J)
           std::swap(Pins[J - 1], Pins[J]);
     } else {
-      std::stable_sort(Pins, Pins + Count, Earlier);
+      std::stable_sort(Pins.begin(), Pins.end(), Earlier);
     }
-    for (std::size_t I = 0; I < Count; ++I)
-      ++Pins[I]->FRegistryVisits;
+    for (TQnBasicPin* Pin : Pins)
+      ++Pin->FRegistryVisits;
   }
   struct TVisitsEnd {
-    TQnBasicPin** Pins;
-    std::size_t Count;
+    const TQnSmallVector<TQnBasicPin*, InlineCount>& Pins;
     ~TVisitsEnd() {
       TQnCriticalSectionGuard Guard(QnRegistrySection());
-      for (std::size_t I = 0; I < Count; ++I)
-        --Pins[I]->FRegistryVisits;
+      for (TQnBasicPin* Pin : Pins)
+        --Pin->FRegistryVisits;
     }
-  } End{Pins, Count};
-  for (std::size_t I = 0; I < Count; ++I)
-    Visit(Context, Pins[I]);
+  } End{Pins};
+  for (TQnBasicPin* Pin : Pins)
+    Visit(Context, Pin);
 }

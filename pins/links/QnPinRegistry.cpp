@@ -1,6 +1,7 @@
 #include "pins/links/internal/QnPinRegistry.h"
 
 #include "pins/core/QnCriticalSection.h"
+#include "pins/core/QnSmallVector.h"
 #include "pins/links/internal/QnPinPaths.h"
 #include "pins/links/internal/QnPinReferences.h"
 
@@ -87,6 +88,11 @@ void TQnBasicPinList::Take(TQnBasicPin* APin) {
   ++FHoles;
   --FCount;
   DropEntry(APin);
+  // Pins mostly go last first (a form frees its components so): holes at the end are dropped at
+  // once, which touches no other pin. Not while a walk runs, which may have passed them.
+  if (FWalks == 0)
+    for (; !FSlots.empty() && !FSlots.back(); --FHoles)
+      FSlots.pop_back();
   // Holes are closed once they outnumber the pins, so each removal costs O(1) amortised.
   if (FHoles > 64 && FHoles > FCount) Compact();
 }
@@ -122,7 +128,6 @@ void TQnBasicPinList::DropLeftEntries() const {
       }
   }
   FLeft.clear();
-  if (FLeft.capacity() > 4096) FLeft.shrink_to_fit();
 }
 
 void TQnBasicPinList::DropPending(TQnIndexedPin& AEntry) {
@@ -236,7 +241,8 @@ const TQnIndexedPin* TQnInternalPinList::Listed(const TQnBasicPin* APin) const {
 }
 
 struct TQnInternalPinList::TOwnedPins : TComponentExtension {
-  std::vector<TQnBasicPin*> Pins;
+  // Most components own a few pins: those are held in the extension's own block.
+  TQnSmallVector<TQnBasicPin*, 4> Pins;
   // The component goes before pins it owns have left the registry: they no longer name it.
   // Every pin listed is registered, and so alive: the registry takes its pins out of these
   // lists before it goes.
@@ -273,9 +279,12 @@ TQnIndexedPin& TQnInternalPinList::MakeEntry(TQnBasicPin* APin) {
 void TQnInternalPinList::DropEntry(TQnBasicPin* APin) {
   if (APin->FRegistryEntry.OwnerListed) {
     TComponent* Owner = APin->GetOwner();
-    std::vector<TQnBasicPin*>& Pins = OwnedPinsOf(Owner)->Pins;
+    TQnSmallVector<TQnBasicPin*, 4>& Pins = OwnedPinsOf(Owner)->Pins;
     // Pins are mostly freed last first, so the search starts at the end.
-    *std::find(Pins.rbegin(), Pins.rend(), APin) = Pins.back();
+    std::size_t At = Pins.size() - 1;
+    while (Pins[At] != APin)
+      --At;
+    Pins[At] = Pins.back();
     Pins.pop_back();
     if (Pins.empty()) Owner->SetExtension(nullptr);
   }
@@ -365,37 +374,62 @@ void FreeQnPlaceholderList() {
   Free(GPlaceholderList.exchange(nullptr));
 }
 
+std::vector<TQnStateLinkRegistry::TRegistered>& TQnStateLinkRegistry::LinksToAdd(
+    const std::string& Name) {
+  auto [It, Made] = FByName.try_emplace(Name);
+  if (!Made && It->second.empty()) --FEmptyNames;
+  return It->second;
+}
+
 void TQnStateLinkRegistry::Add(TQnStateDispatcher* Link, const std::string& Name) {
-  if (!FOrder.emplace(Link, FNext).second) return;
-  ++FNext;
-  FByName[Name].push_back(Link);
+  if (auto It = FByName.find(Name); It != FByName.end())
+    for (const TRegistered& Registered : It->second)
+      if (Registered.Link == Link) return;
+  LinksToAdd(Name).push_back({FNext++, Link});
+  ++FCount;
+}
+
+std::optional<uint64_t> TQnStateLinkRegistry::Take(TQnStateDispatcher* Link,
+                                                   const std::string& Name) {
+  auto It = FByName.find(Name);
+  if (It == FByName.end()) return std::nullopt;
+  std::vector<TRegistered>& Links = It->second;
+  auto At = std::find_if(Links.begin(), Links.end(),
+                         [Link](const TRegistered& Registered) { return Registered.Link == Link; });
+  if (At == Links.end()) return std::nullopt;
+  const uint64_t Order = At->Order;
+  Links.erase(At);
+  --FCount;
+  if (Links.empty()) ++FEmptyNames;
+  // The empty entries go together once they are more than the others, so each costs O(1)
+  // amortised and the map stays at most about twice the size its links need.
+  if (FEmptyNames > 64 && FEmptyNames > FByName.size() - FEmptyNames) {
+    std::erase_if(FByName, [](const auto& Entry) { return Entry.second.empty(); });
+    FEmptyNames = 0;
+  }
+  return Order;
 }
 
 void TQnStateLinkRegistry::Remove(TQnStateDispatcher* Link, const std::string& Name) {
-  if (FOrder.erase(Link) == 0) return;
-  if (auto It = FByName.find(Name); It != FByName.end()) {
-    std::erase(It->second, Link);
-    if (It->second.empty()) FByName.erase(It);
-  }
+  Take(Link, Name);
 }
 
 void TQnStateLinkRegistry::Rename(TQnStateDispatcher* Link, const std::string& OldName,
                                   const std::string& NewName) {
-  auto Order = FOrder.find(Link);
-  if (Order == FOrder.end() || OldName == NewName) return;
-  const uint64_t Registered = Order->second;
-  Remove(Link, OldName);
-  FOrder.emplace(Link, Registered);
-  auto& Links = FByName[NewName];
+  if (OldName == NewName) return;
+  const std::optional<uint64_t> Order = Take(Link, OldName);
+  if (!Order) return;
+  std::vector<TRegistered>& Links = LinksToAdd(NewName);
   // In the order of registration among the links of the new name.
   auto At = std::find_if(Links.begin(), Links.end(),
-                         [&](TQnStateDispatcher* Other) { return FOrder.at(Other) > Registered; });
-  Links.insert(At, Link);
+                         [&](const TRegistered& Other) { return Other.Order > *Order; });
+  Links.insert(At, {*Order, Link});
+  ++FCount;
 }
 
 TQnStateDispatcher* TQnStateLinkRegistry::Find(const std::string& Name) const {
   auto It = FByName.find(Name);
-  return It == FByName.end() ? nullptr : It->second.front();
+  return It == FByName.end() || It->second.empty() ? nullptr : It->second.front().Link;
 }
 
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime) {

@@ -1,5 +1,6 @@
 #include "pins/links/QnSourcePin.h"
 
+#include "pins/core/QnSmallVector.h"
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
 #include "pins/links/QnSinkPin.h"
@@ -317,7 +318,8 @@ void TQnSourcePin::Disconnect() {
     TQnBasicPin* Sink;
     TQnBasicPin* Receiver;
   };
-  std::vector<TDropped> Dropped;
+  // A source has a few sinks, mostly: dropping them allocates nothing then.
+  TQnSmallVector<TDropped, 4> Dropped;
   {
     TQnDestroyGuard Destroying(PinDestroyLock());
     auto Section = WriteSection();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using namespace QnHost;
 
 using namespace PersistTest;
@@ -93,12 +96,12 @@ TEST_F(PinLookup, LookupsFollowRenamedComponentsAndShiftedListPositions) {
 }
 
 // Pins that were found and then freed are never found again, also when new pins (often at the
-// same addresses) take their names; for a few pins and for more than the registry lets go of at
-// once.
+// same addresses and in the registry's places the freed ones left) take their names; for a few
+// pins and for more than the registry lets go of at once, freed first first and last first.
 TEST_F(PinLookup, FreedPinsAreNotFoundAndTheirNamesFindThePinsMadeSince) {
   TQnInternalPinList* Registry = QnPinRegistry();
-  for (int Count : {3, 6000}) {
-    SCOPED_TRACE(Count);
+  for (auto [Count, LastFirst] : {std::pair{3, false}, {6000, false}, {3, true}, {6000, true}}) {
+    SCOPED_TRACE(testing::Message() << Count << (LastFirst ? " freed last first" : ""));
     auto Name = [](int I) { return "Form1.N" + std::to_string(I) + ".OutputPin"; };
     auto MakeNodes = [&] {
       std::vector<TPNode*> Nodes;
@@ -111,6 +114,7 @@ TEST_F(PinLookup, FreedPinsAreNotFoundAndTheirNamesFindThePinsMadeSince) {
     std::vector<TPNode*> Old = MakeNodes();
     for (int I = 0; I < Count; ++I)
       ASSERT_EQ(Registry->GetByIdentName(First, Name(I)), Old[I]->OutputPin);
+    if (LastFirst) std::reverse(Old.begin(), Old.end());
     for (TPNode* Node : Old)
       Free(Node);
     for (int I = 0; I < Count; ++I)
@@ -118,6 +122,12 @@ TEST_F(PinLookup, FreedPinsAreNotFoundAndTheirNamesFindThePinsMadeSince) {
     std::vector<TPNode*> New = MakeNodes();
     for (int I = 0; I < Count; ++I)
       ASSERT_EQ(Registry->GetByIdentName(First, Name(I)), New[I]->OutputPin) << Name(I);
+    // The registry counts positions over the pins it holds, the newest last: each node's four
+    // pins come after those made before.
+    const int Last = Registry->Count() - 1;
+    EXPECT_EQ((*Registry)[Last], New.back()->StatePin);
+    EXPECT_EQ(Registry->IndexOf(New.back()->StatePin), Last);
+    EXPECT_EQ(Registry->IndexOf(New.front()->OutputPin), Last + 1 - 4 * Count);
     for (TPNode* Node : New)
       Free(Node);
   }

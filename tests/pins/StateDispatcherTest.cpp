@@ -85,6 +85,40 @@ TEST_F(StateDispatcher, LinksOfTheSameNameAreFoundByMode) {
   EXPECT_EQ(TQnStateDispatcher::GetByName("Renamed", false), nullptr);
 }
 
+// Of the links that share a name the one registered first is found, also after renames; and
+// once many links have left, the names of those that stay, and the names freed, still answer.
+TEST_F(StateDispatcher, TheOldestLinkOfANameIsFoundAsLinksComeRenameAndGo) {
+  TQnStateDispatcher* Oldest = New<TQnStateDispatcher>("Shared", false);
+  TQnStateDispatcher* Middle = New<TQnStateDispatcher>("Other", false);
+  TQnStateDispatcher* Newest = New<TQnStateDispatcher>("Shared", false);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Shared", false), Oldest);
+  // Renamed into the name, it stands between the two by the order of registration.
+  Middle->SetName("Shared");
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Other", false), nullptr);
+  Free(Oldest);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Shared", false), Middle);
+  Free(Middle);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Shared", false), Newest);
+
+  std::vector<TQnStateDispatcher*> Many;
+  for (int I = 0; I < 300; ++I)
+    Many.push_back(New<TQnStateDispatcher>("Many" + std::to_string(I), false));
+  for (int I = 0; I < 250; ++I)
+    Free(Many[static_cast<std::size_t>(I)]);
+  for (int I = 0; I < 300; ++I)
+    EXPECT_EQ(TQnStateDispatcher::GetByName("Many" + std::to_string(I), false),
+              I < 250 ? nullptr : Many[static_cast<std::size_t>(I)])
+        << I;
+  TQnStateDispatcher* Again = New<TQnStateDispatcher>("Many0", false);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Many0", false), Again);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Shared", false), Newest);
+  Free(Again);
+  Free(Newest);
+  for (int I = 250; I < 300; ++I)
+    Free(Many[static_cast<std::size_t>(I)]);
+  EXPECT_EQ(TQnStateDispatcher::GetByName("Many299", false), nullptr);
+}
+
 TEST_F(StateDispatcher, TwoPinsFormALinkAndFurtherPinsAreAppended) {
   TEventRecorder Events;
   TTestStatePin* A = MakeStatePin();

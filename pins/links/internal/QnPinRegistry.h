@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -202,10 +203,11 @@ void FreeQnPlaceholderList();
 // The state links of one mode by name; guarded by the registry section.
 class TQnStateLinkRegistry {
 public:
-  int Count() const { return static_cast<int>(FOrder.size()); }
-  // Registers Link under Name; a link already registered is not added again.
+  int Count() const { return static_cast<int>(FCount); }
+  // Registers Link under Name; a link already registered under Name is not added again.
   void Add(TQnStateDispatcher* Link, const std::string& Name);
-  // Unregisters Link, registered under Name; nothing happens for a link that is not registered.
+  // Unregisters Link, registered under Name; nothing happens for a link that is not registered
+  // under Name. O(the links of that name) on average.
   void Remove(TQnStateDispatcher* Link, const std::string& Name);
   // Link, registered under OldName, is now named NewName.
   void Rename(TQnStateDispatcher* Link, const std::string& OldName, const std::string& NewName);
@@ -213,10 +215,24 @@ public:
   TQnStateDispatcher* Find(const std::string& Name) const;
 
 private:
-  // The order of registration, kept by a count, so that of two links of one name the older
-  // is found.
-  std::unordered_map<TQnStateDispatcher*, uint64_t> FOrder;
-  std::unordered_map<std::string, std::vector<TQnStateDispatcher*>> FByName;
+  // A link with the count of its registration, so that of two links of one name the older is
+  // found, also after a rename.
+  struct TRegistered {
+    uint64_t Order;
+    TQnStateDispatcher* Link;
+  };
+  // Takes Link out of the links of Name; its registration count, or nothing when it was not
+  // there.
+  std::optional<uint64_t> Take(TQnStateDispatcher* Link, const std::string& Name);
+  // The links of Name, to add one to (an empty entry is counted as in use again).
+  std::vector<TRegistered>& LinksToAdd(const std::string& Name);
+
+  // The links of each name, in the order of registration. A name whose last link left keeps its
+  // empty entry until such entries outnumber the others: freeing a form of many links then
+  // touches no other entry of the map for each link (as erasing one from a hash map does).
+  std::unordered_map<std::string, std::vector<TRegistered>> FByName;
+  std::size_t FCount = 0;
+  std::size_t FEmptyNames = 0;
   uint64_t FNext = 0;
 };
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime);

@@ -1,0 +1,25 @@
+#include "pins/core/QnSmallVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+// Filled up to, at and past its inline room, the list holds its items in order, and dropping
+// them from the end leaves the rest as they were.
+TEST(SmallVector, KeepsItsItemsInOrderWithinAndPastItsInlineRoom) {
+  for (std::size_t Count : {0u, 1u, 4u, 5u, 33u}) {
+    SCOPED_TRACE(Count);
+    TQnSmallVector<std::size_t, 4> Items;
+    for (std::size_t I = 0; I < Count; ++I)
+      Items.push_back(I * 7);
+    ASSERT_EQ(Items.size(), Count);
+    EXPECT_EQ(Items.empty(), Count == 0);
+    for (std::size_t I = 0; I < Count; ++I)
+      EXPECT_EQ(Items[I], I * 7);
+    for (std::size_t Left = Count; Left > 0; --Left) {
+      EXPECT_EQ(Items.back(), (Left - 1) * 7);
+      Items.pop_back();
+    }
+    EXPECT_TRUE(Items.empty());
+  }
+}
