@@ -84,28 +84,40 @@ TFormTimes MeasureForm(int Groups) {
   return Result;
 }
 
+// The middle value of the runs' figures for one step (the mean of the two middle ones for an even
+// count): one run disturbed by the machine moves it little, and unlike the quickest run it does
+// not drift with the number of runs, which differs between sizes.
+double Median(const std::vector<TFormTimes>& Runs, double TFormTimes::*Step) {
+  std::vector<double> Values;
+  for (const TFormTimes& Run : Runs)
+    Values.push_back(Run.*Step);
+  std::sort(Values.begin(), Values.end());
+  const std::size_t Mid = Values.size() / 2;
+  return Values.size() % 2 ? Values[Mid] : (Values[Mid - 1] + Values[Mid]) / 2;
+}
+
 void PrintForms(const std::vector<int>& Sizes) {
-  std::printf("%-10s %12s %12s %12s %10s %10s %10s  %s\n", "components", "load ms/1k", "save ms/1k",
-              "free ms/1k", "load ms", "save ms", "free ms", "saved text");
+  std::printf("%-10s %12s %12s %12s %10s %10s %10s  %-10s %s\n", "components", "load ms/1k",
+              "save ms/1k", "free ms/1k", "load ms", "save ms", "free ms", "saved text",
+              "median of");
   std::vector<TFormTimes> All;
   for (int Size : Sizes) {
     const int Groups = (Size + large_form::ComponentsPerGroup - 1) / large_form::ComponentsPerGroup;
     // One run first that is not timed, so that every size is timed in memory the allocator has
     // held before (not pages fresh from the system, which only the largest size would pay for);
-    // then the quickest of a few runs for the smaller forms, which a busy machine disturbs most.
+    // then more runs the smaller the form, so that even the 1 ms a small form takes to free is
+    // timed often enough for its median to hold still on a busy machine.
     MeasureForm(Groups);
-    TFormTimes T = MeasureForm(Groups);
-    for (int Run = 1; Run < std::clamp(30000 / Size, 1, 5); ++Run) {
-      const TFormTimes Again = MeasureForm(Groups);
-      T.Load = std::min(T.Load, Again.Load);
-      T.Save = std::min(T.Save, Again.Save);
-      T.Free = std::min(T.Free, Again.Free);
-      T.SameText = T.SameText && Again.SameText;
-    }
+    std::vector<TFormTimes> Runs;
+    for (int Run = 0; Run < std::clamp(50000 / Size, 3, 50); ++Run)
+      Runs.push_back(MeasureForm(Groups));
+    TFormTimes T{Runs.front().Components, Median(Runs, &TFormTimes::Load),
+                 Median(Runs, &TFormTimes::Save), Median(Runs, &TFormTimes::Free),
+                 std::all_of(Runs.begin(), Runs.end(), [](const TFormTimes& R) { return R.SameText; })};
     const double PerK = 1000.0 / T.Components;
-    std::printf("%-10d %12.2f %12.2f %12.2f %10.1f %10.1f %10.1f  %s\n", T.Components,
+    std::printf("%-10d %12.2f %12.2f %12.2f %10.1f %10.1f %10.1f  %-10s %zu runs\n", T.Components,
                 T.Load * 1e3 * PerK, T.Save * 1e3 * PerK, T.Free * 1e3 * PerK, T.Load * 1e3,
-                T.Save * 1e3, T.Free * 1e3, T.SameText ? "same" : "DIFFERS");
+                T.Save * 1e3, T.Free * 1e3, T.SameText ? "same" : "DIFFERS", Runs.size());
     All.push_back(T);
   }
   for (std::size_t I = 1; I < All.size(); ++I)
