@@ -400,7 +400,10 @@ std::optional<uint64_t> TQnStateLinkRegistry::Take(TQnStateDispatcher* Link,
   const uint64_t Order = At->Order;
   Links.erase(At);
   --FCount;
-  if (Links.empty()) ++FEmptyNames;
+  if (Links.empty()) {
+    ++FEmptyNames;
+    NameFreed(Name);
+  }
   // The empty entries go together once they are more than the others, so each costs O(1)
   // amortised and the map stays at most about twice the size its links need.
   if (FEmptyNames > 64 && FEmptyNames > FByName.size() - FEmptyNames) {
@@ -430,6 +433,25 @@ void TQnStateLinkRegistry::Rename(TQnStateDispatcher* Link, const std::string& O
 TQnStateDispatcher* TQnStateLinkRegistry::Find(const std::string& Name) const {
   auto It = FByName.find(Name);
   return It == FByName.end() || It->second.empty() ? nullptr : It->second.front().Link;
+}
+
+std::string TQnStateLinkRegistry::FirstFreeName(const std::string& Prefix) {
+  int& Number = FFirstFreeNumber.try_emplace(Prefix, 1).first->second;
+  for (;; ++Number) {
+    std::string Candidate = Prefix + std::to_string(Number);
+    // Not taken past this number: the caller may not take it at all.
+    if (!Find(Candidate)) return Candidate;
+  }
+}
+
+// A name Prefix + N (N in decimal, without leading zeros) that no link bears any more.
+void TQnStateLinkRegistry::NameFreed(const std::string& Name) {
+  const std::size_t DigitsAt = Name.find_last_not_of("0123456789") + 1;
+  const std::size_t Digits = Name.size() - DigitsAt;
+  if (Digits == 0 || Digits > 9 || Name[DigitsAt] == '0') return;
+  auto It = FFirstFreeNumber.find(Name.substr(0, DigitsAt));
+  if (It == FFirstFreeNumber.end()) return;
+  It->second = std::min(It->second, std::stoi(Name.substr(DigitsAt)));
 }
 
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime) {

@@ -9,7 +9,6 @@
 #include "pins/links/QnSourcePin.h"
 #include "pins/links/internal/QnPinRegistry.h"
 
-#include "host/system/SysUtils.h"
 
 using namespace QnHost;
 
@@ -20,11 +19,9 @@ TQnStateDispatcher* FindInRegistry(const TQnStateLinkRegistry* Registry, const s
 }
 
 // The first free name of a form; under the registry section.
-std::string UniqueNameIn(const TQnStateLinkRegistry* Registry, const std::string& FormName) {
-  for (int N = 1;; ++N) {
-    std::string Candidate = FormName + "Link" + IntToStr(N);
-    if (!FindInRegistry(Registry, Candidate)) return Candidate;
-  }
+std::string UniqueNameIn(TQnStateLinkRegistry* Registry, const std::string& FormName) {
+  const std::string Prefix = FormName + "Link";
+  return Registry ? Registry->FirstFreeName(Prefix) : Prefix + "1";
 }
 
 bool IsDesignedForm(TComponent* OwnerForm) {

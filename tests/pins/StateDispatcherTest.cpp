@@ -57,6 +57,14 @@ TEST_F(StateDispatcher, UniqueNamesAreNumberedPerFormAndModeAndReused) {
   Free(First);
   TQnStateDispatcher* Third = New<TQnStateDispatcher>(Form);
   EXPECT_EQ(Third->Name(), "LinksFormLink1") << "a freed name is taken again";
+  TQnStateDispatcher* Named = New<TQnStateDispatcher>("LinksFormLink3", false);
+  Second->SetName("Renamed");
+  EXPECT_EQ(TQnStateDispatcher::GetUniqueName(Form), "LinksFormLink2")
+      << "a name renamed away is free again";
+  Second->SetName("LinksFormLink2");
+  EXPECT_EQ(TQnStateDispatcher::GetUniqueName(Form), "LinksFormLink4")
+      << "a name given by hand is taken";
+  Free(Named);
 
   Form->SetDesigning(true);
   TQnStateDispatcher* Designed = New<TQnStateDispatcher>(Form);

@@ -213,6 +213,9 @@ public:
   void Rename(TQnStateDispatcher* Link, const std::string& OldName, const std::string& NewName);
   // The link of that name registered first, or null; O(1) on average.
   TQnStateDispatcher* Find(const std::string& Name) const;
+  // The first name Prefix + N (N = 1, 2, ...) that no link bears; O(1) amortised while the
+  // links of those names are only made, so that making many unnamed links stays linear.
+  std::string FirstFreeName(const std::string& Prefix);
 
 private:
   // A link with the count of its registration, so that of two links of one name the older is
@@ -234,6 +237,10 @@ private:
   std::size_t FCount = 0;
   std::size_t FEmptyNames = 0;
   uint64_t FNext = 0;
+  // For each prefix FirstFreeName was asked for, a number below which every name Prefix + N is
+  // taken; a name of that shape that falls free lowers it.
+  std::unordered_map<std::string, int> FFirstFreeNumber;
+  void NameFreed(const std::string& Name);
 };
 TQnStateLinkRegistry* QnStateLinkRegistry(bool DesignTime);
 void CreateQnStateLinkRegistries();
