@@ -1,7 +1,7 @@
 #include "pins/links/internal/QnPinReferences.h"
 
 #include "pins/core/QnCriticalSection.h"
-#include "pins/core/QnSmallVector.h"
+#include "pins/core/internal/QnSmallVector.h"
 #include "pins/links/QnBasicPin.h"
 #include "pins/links/internal/QnPinRegistry.h"
 

@@ -1,8 +1,8 @@
 #include "pins/links/QnSourcePin.h"
 
-#include "pins/core/QnSmallVector.h"
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/core/internal/QnObserverList.h"
+#include "pins/core/internal/QnSmallVector.h"
 #include "pins/links/QnSinkPin.h"
 #include "pins/links/internal/QnDataTypeGroups.h"
 #include "pins/links/internal/QnDependencyWalk.h"

@@ -1,4 +1,4 @@
-#include "pins/core/QnSmallVector.h"
+#include "pins/core/internal/QnSmallVector.h"
 
 #include <gtest/gtest.h>
 
