@@ -33,10 +33,12 @@ public:
   const T* begin() const { return Items(); }
   const T* end() const { return Items() + size(); }
 
-  // Appends Item, doubling the room when it is full (std::bad_alloc when memory runs out).
+  // Appends Item, which may be one of the list's own items, doubling the room when it is full
+  // (std::bad_alloc when memory runs out).
   void push_back(const T& Item) {
+    const T Copy = Item; // Grow frees the block Item may live in
     if (!FBlock || FBlock->Size == FBlock->Capacity) Grow();
-    Items()[FBlock->Size++] = Item;
+    Items()[FBlock->Size++] = Copy;
   }
   // Drops the last item; the list must not be empty.
   void pop_back() { --FBlock->Size; }

@@ -24,9 +24,14 @@ TEST(CompactVector, KeepsItsItemsInOrderThroughEveryChange) {
   std::mt19937 Random(12);
   for (intptr_t Step = 0; Step < 20000; ++Step) {
     const unsigned Choice = Random() % 16;
-    if (Model.empty() || Choice < 8) {
+    if (Model.empty() || Choice < 7) {
       List.push_back(Step);
       Model.push_back(Step);
+    } else if (Choice < 8) {
+      // One of its own items, read from the block that a full list frees as it grows.
+      const std::size_t At = Random() % Model.size();
+      List.push_back(List[At]);
+      Model.push_back(Model[At]);
     } else if (Choice < 11) {
       List.pop_back();
       Model.pop_back();

@@ -23,3 +23,15 @@ TEST(SmallVector, KeepsItsItemsInOrderWithinAndPastItsInlineRoom) {
     EXPECT_TRUE(Items.empty());
   }
 }
+
+// An item of the list itself appended just when the list moves to a larger block arrives whole
+// (the block it was read from is freed by the move).
+TEST(SmallVector, AppendsOneOfItsOwnItemsAsItGrows) {
+  TQnSmallVector<std::size_t, 2> Items;
+  Items.push_back(41);
+  for (std::size_t Count = 2; Count <= 16; ++Count) {
+    Items.push_back(Items[0]);
+    ASSERT_EQ(Items.size(), Count);
+    ASSERT_EQ(Items.back(), 41u);
+  }
+}

@@ -35,11 +35,12 @@ public:
   const T* begin() const { return FItems; }
   const T* end() const { return FItems + FSize; }
 
-  // Appends Item; past the room held, the items move to a heap block twice as large
-  // (std::bad_alloc when memory runs out, the list unchanged).
+  // Appends Item, which may be one of the list's own items; past the room held, the items move
+  // to a heap block twice as large (std::bad_alloc when memory runs out, the list unchanged).
   void push_back(const T& Item) {
+    const T Copy = Item; // Grow frees the block Item may live in
     if (FSize == FCapacity) Grow();
-    FItems[FSize++] = Item;
+    FItems[FSize++] = Copy;
   }
   // Drops the last item; the list must not be empty.
   void pop_back() { --FSize; }
