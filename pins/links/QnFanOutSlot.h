@@ -50,6 +50,9 @@ private:
   // a source that needed the barrier less than a millisecond ago has its holds fenced from now
   // on (the switch costs one barrier), one that needed it longer ago goes back to plain holds.
   bool FencedFromNow();
+  // Calls Visit(table) for every table a delivery may hold: the current one, then the replaced
+  // ones not yet freed.
+  template <class F> void ForEachHoldableTable(F&& Visit) const;
 
   // The current table, with QnFencedHold while deliveries fence their hold of it.
   std::atomic<uintptr_t> FWord{0};

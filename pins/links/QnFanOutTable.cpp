@@ -85,11 +85,16 @@ constexpr int64_t FencedBelowNanoseconds = 1'000'000;
 
 } // namespace
 
-TQnFanOutSlot::~TQnFanOutSlot() {
-  if (TQnFanOutTable* Table = Current()) QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
-  if (std::vector<void*>* Retired = FRetired.Peek())
+template <class F> void TQnFanOutSlot::ForEachHoldableTable(F&& Visit) const {
+  if (TQnFanOutTable* Table = Current()) Visit(Table);
+  if (const std::vector<void*>* Retired = FRetired.Peek())
     for (void* Table : *Retired)
-      QnFreeWhenThisThreadLetsGo(Table, DeleteTable);
+      Visit(static_cast<TQnFanOutTable*>(Table));
+}
+
+TQnFanOutSlot::~TQnFanOutSlot() {
+  ForEachHoldableTable(
+      [](TQnFanOutTable* Table) { QnFreeWhenThisThreadLetsGo(Table, DeleteTable); });
 }
 
 TQnFanOutTable* TQnFanOutSlot::Current() const {
@@ -110,24 +115,16 @@ void TQnFanOutSlot::Publish(TQnFanOutTable* ATable) {
 }
 
 void TQnFanOutSlot::MarkSenderGone() {
-  if (TQnFanOutTable* Table = Current()) Table->MarkSenderGone();
-  if (std::vector<void*>* Retired = FRetired.Peek())
-    for (void* Table : *Retired)
-      static_cast<TQnFanOutTable*>(Table)->MarkSenderGone();
+  ForEachHoldableTable([](TQnFanOutTable* Table) { Table->MarkSenderGone(); });
 }
 
 void TQnFanOutSlot::NoteUnlink(const void* ARecord) {
-  if (TQnFanOutTable* Table = Current()) Table->NoteUnlink(ARecord);
-  if (std::vector<void*>* Retired = FRetired.Peek())
-    for (void* Table : *Retired)
-      static_cast<TQnFanOutTable*>(Table)->NoteUnlink(ARecord);
+  ForEachHoldableTable([ARecord](TQnFanOutTable* Table) { Table->NoteUnlink(ARecord); });
 }
 
 bool TQnFanOutSlot::TablesToWaitFor(std::vector<const void*>& ATables) {
   // Without a table no delivery holds one: those that begin build one without the receiver.
-  if (TQnFanOutTable* Table = Current()) ATables.push_back(Table);
-  if (std::vector<void*>* Retired = FRetired.Peek())
-    ATables.insert(ATables.end(), Retired->begin(), Retired->end());
+  ForEachHoldableTable([&ATables](TQnFanOutTable* Table) { ATables.push_back(Table); });
   return ATables.empty() || FencedFromNow();
 }
 
