@@ -273,9 +273,6 @@ protected:
   QnHost::TObject* FCustomData = nullptr;
   // The root form name the links were stored under; guarded by Lock().
   TQnSharedName FLoadFormName;
-  // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other
-  // threads, and cleared by the link when it lets the pin go.
-  TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 
 private:
   // The destroy lock's counts, which the pin's lock object works on while the pin lives.
@@ -287,6 +284,13 @@ private:
   TQnIndexedPin FRegistryEntry;
   // The pins that may refer to this one (QnPinReferences.h); guarded by the registry section.
   TQnCompactVector<struct TQnPinReference*> FReferences;
+
+protected:
+  // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other
+  // threads, and cleared by the link when it lets the pin go. Every delivery of a source reads
+  // it, so it comes last, more than a cache line past the lock's state, which other threads'
+  // sections write: whatever the pin's place in its cache lines, the two never share one.
+  TQnAtomicPointer<TQnStateDispatcher> FDispatcher;
 };
 QN_DEFINE_CLASS(TQnBasicPin, TQnPinObject);
 
