@@ -1,7 +1,7 @@
 # make test    set-up, build, and run every test (JOBS=n tests at a time, 4 by default)
 # make run     set-up, build, and open the demo window
 # make bench   the benchmarks
-# make stress  the delivery stress test for STRESS_SECONDS (60 by default)
+# make stress  the delivery stress tests for STRESS_SECONDS each (60 by default)
 # make screenshot  the demo window drawn offscreen into build/Form1.png
 # make install PREFIX=dir  the libraries, public headers and packages into dir
 # make examples  the examples built against an install and as a subproject, output checked
@@ -38,6 +38,8 @@ bench: build
 
 stress: build
 	@QNPINS_STRESS_SECONDS=$(STRESS_SECONDS) $(BUILD_DIR)/tests/pins/pins_tests --gtest_filter='DeliveryStress.*'
+	@QNPINS_STRESS_SECONDS=$(STRESS_SECONDS) $(BUILD_DIR)/tests/stdtypes/stdtypes_tests \
+	  --gtest_filter='ValueDelivery.SteadySinksReceiveEveryValueWhileOtherSinksComeAndGo'
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

@@ -32,14 +32,15 @@ public:
   // Framework internal: the stream entry point that submit functions call.
   TQnNotifyResult DispatchData(PDataTypeID, IQnNotifyOperation* Operation,
                                TQnNotifyState) override {
-    if (auto* Supplied = OperationAs<TOperation>(Operation)) return Receive(*Supplied);
+    if (auto* Supplied = OperationAs<TOperation>(Operation)) return Receive(Supplied->Value);
     return {};
   }
-  // Framework internal: what DispatchData does with an operation of the class TOperation; a
-  // standard source calls it straight for a sink of exactly this pin's class.
-  TQnNotifyResult Receive(const TOperation& Supplied) {
-    FValue.Set(Supplied.Value);
-    if (FOnDataChange) FOnDataChange(this, Supplied.Value);
+  // Framework internal: what DispatchData does with an operation of the class TOperation that
+  // carries AValue; a standard source calls it straight for a sink of exactly this pin's class,
+  // with or without the operation.
+  TQnNotifyResult Receive(TValue AValue) {
+    FValue.Set(AValue);
+    if (FOnDataChange) FOnDataChange(this, AValue);
     return {};
   }
 

@@ -83,7 +83,8 @@ SubmitRealOrSingle(IQnStream* Handler, const TEvent& Event, PDataTypeID DataType
 // operation that is no new link to that stream unchanged, answering what the stream answers when
 // PassAnswer, else the empty set. Empty when Receiver has no such stream (that submit function
 // then sends it nothing either). A receiver of exactly the class TSink, the standard sink of the
-// stream, is also bound for operations of exactly the class TOperation, which it takes straight.
+// stream, is also bound for operations of exactly the class TOperation, and for their values sent
+// with no operation, which it takes straight.
 template <class TStream, bool PassAnswer, class TSink = void, class TOperation = void>
 TQnBinding BindStream(TQnBasicPin* Receiver) {
   IQnBasicStream* Stream = Supports<TStream>(Receiver).Get();
@@ -105,7 +106,13 @@ TQnBinding BindStream(TQnBasicPin* Receiver) {
         static_cast<TSink*>(Receiver),
         [](void* Data, TQnNotifyOperation* Operation, TQnNotifyState) -> TQnNotifyResult {
           const TQnNotifyResult Answer =
-              static_cast<TSink*>(Data)->Receive(*static_cast<TOperation*>(Operation));
+              static_cast<TSink*>(Data)->Receive(static_cast<TOperation*>(Operation)->Value);
+          return PassAnswer ? Answer : TQnNotifyResult{};
+        });
+    Binding.DeliverValue = TQnBoundValueSubmit(
+        static_cast<TSink*>(Receiver), [](void* Data, const void* Value) -> TQnNotifyResult {
+          const TQnNotifyResult Answer = static_cast<TSink*>(Data)->Receive(
+              *static_cast<const typename TOperation::TValueType*>(Value));
           return PassAnswer ? Answer : TQnNotifyResult{};
         });
   }
@@ -144,7 +151,7 @@ TQnNotifyResult TQnClockSourcePin::DispatchData(PDataTypeID DataTypeID,
 // TQnIntegerSourcePin
 
 void TQnIntegerSourcePin::SetValue(int32_t AValue) {
-  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedIntegerOperation>(AValue).Get());
+  if (FValue.Change(AValue)) Send<TQnSuppliedIntegerOperation>(AValue);
 }
 
 TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -161,7 +168,7 @@ TQnBinding TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
 // TQnInt64SourcePin
 
 void TQnInt64SourcePin::SetValue(int64_t AValue) {
-  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedInt64Operation>(AValue).Get());
+  if (FValue.Change(AValue)) Send<TQnSuppliedInt64Operation>(AValue);
 }
 
 TQnNotifyResult TQnInt64SourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -178,7 +185,7 @@ TQnBinding TQnInt64SourcePin::BindValue(TQnBasicPin* Receiver) {
 // TQnBoolSourcePin
 
 void TQnBoolSourcePin::SetValue(bool AValue) {
-  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedBoolOperation>(AValue).Get());
+  if (FValue.Change(AValue)) Send<TQnSuppliedBoolOperation>(AValue);
 }
 
 TQnNotifyResult TQnBoolSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -194,7 +201,7 @@ TQnBinding TQnBoolSourcePin::BindValue(TQnBasicPin* Receiver) {
 // TQnFloatSourcePin
 
 void TQnFloatSourcePin::SetValue(float AValue) {
-  if (FValue.Change(AValue)) Notify(TQnSentOperation<TQnSuppliedSingleOperation>(AValue).Get());
+  if (FValue.Change(AValue)) Send<TQnSuppliedSingleOperation>(AValue);
 }
 
 TQnNotifyResult TQnFloatSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,
@@ -221,7 +228,7 @@ void TQnRealSourcePin::SetValue(double AValue) {
 }
 
 void TQnRealSourcePin::SubmitReal(double AValue) {
-  Notify(TQnSentOperation<TQnSuppliedRealOperation>(AValue).Get());
+  Send<TQnSuppliedRealOperation>(AValue);
 }
 
 TQnNotifyResult TQnRealSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID DataTypeID,

@@ -3,6 +3,7 @@
 // sends clock ticks only.
 #pragma once
 
+#include "pins/core/QnSentOperation.h"
 #include "pins/links/QnSourcePin.h"
 #include "stdtypes/QnStdStreams.h"
 #include "stdtypes/QnValueField.h"
@@ -80,6 +81,13 @@ public:
   TQnBinding BindValue(TQnBasicPin*) { return {}; }
 
 protected:
+  // Sends AValue in an operation of exactly the class TOperation, or with none when no receiver
+  // needs one (NotifyValue). Raises what Notify raises.
+  template <class TOperation> void Send(typename TOperation::TValueType AValue) {
+    if (!NotifyValue(&AValue, &TOperation::ClassInfo))
+      Notify(TQnSentOperation<TOperation>(AValue).Get());
+  }
+
   TEvent FPinNotificationEvent; // when set, takes over every delivery of the value types
   TQnValueField<TValue> FValue; // no lock: read and written atomically
 };

@@ -104,14 +104,23 @@ using TQnBoundSubmit = QnHost::TMethod<TQnNotifyResult(
 using TQnBoundOperationSubmit =
     QnHost::TMethod<TQnNotifyResult(TQnNotifyOperation* Operation, TQnNotifyState State)>;
 
+// A submit function bound to one receiver for the values of one operation class, with no
+// operation made: hands the value at Value (the Value of an operation of that class) to the
+// receiver it was bound to, as it would hand over an operation of that class that is no new link.
+using TQnBoundValueSubmit = QnHost::TMethod<TQnNotifyResult(const void* Value)>;
+
 // What a delivery calls for one receiver: Deliver for any operation and, when it is set,
 // DeliverOperation instead for an operation (the object itself) of exactly OperationClass, which
 // skips the receiver's look at the operation's class. Both do what the source's submit function
-// does for that receiver with a state without nsNewLink.
+// does for that receiver with a state without nsNewLink. DeliverValue, which is only taken with
+// DeliverOperation, takes a value of OperationClass sent with no operation and no state: it does
+// what DeliverOperation does with an operation carrying that value, and that must not depend on
+// the state.
 struct TQnBinding {
   TQnBoundSubmit Deliver;                              // empty: the submit function is called
-  const QnHost::TClassInfo* OperationClass = nullptr;  // the class DeliverOperation takes
+  const QnHost::TClassInfo* OperationClass = nullptr;  // the class the two below take
   TQnBoundOperationSubmit DeliverOperation;            // may be empty
+  TQnBoundValueSubmit DeliverValue;                    // may be empty
 };
 
 // The global send function of a data type, used for pins that have no submit function of their

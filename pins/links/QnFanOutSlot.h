@@ -27,6 +27,12 @@ public:
   // The current table (null when none was published), held by AFrame until it ends or holds
   // another. Inline in the delivery path, its only caller.
   inline TQnFanOutTable* Acquire(TQnDeliveryFrame& AFrame);
+  // Whether the current table may serve values sent with no operation (every receiver takes them
+  // straight, TQnFanOutTable::ServesValuesOf): one load, for a sender that then holds the table
+  // and asks the table itself.
+  bool MayServeValues() const {
+    return (FWord.load(std::memory_order_relaxed) & ValueTableMark) != 0;
+  }
   // The current table, for a caller that holds the source's write section.
   TQnFanOutTable* Current() const;
   // Replaces the table, with the source's write section held; the old one goes once no frame
@@ -45,6 +51,9 @@ public:
 private:
   // Replaced tables are looked at in batches: each look makes every thread's stores visible.
   static constexpr std::size_t RetiredBatch = 4;
+  // The mark of FWord that MayServeValues reads, one of the marks a held word may carry beside
+  // its address (QnHoldWordMarks).
+  static constexpr uintptr_t ValueTableMark = 2;
 
   // Whether this wait or free may rely on fenced holds, with the source's write section held:
   // a source that needed the barrier less than a millisecond ago has its holds fenced from now
@@ -54,7 +63,8 @@ private:
   // ones not yet freed.
   template <class F> void ForEachHoldableTable(F&& Visit) const;
 
-  // The current table, with QnFencedHold while deliveries fence their hold of it.
+  // The current table, with QnFencedHold while deliveries fence their hold of it, and
+  // ValueTableMark while it may serve values sent with no operation.
   std::atomic<uintptr_t> FWord{0};
   // Replaced tables that a frame may still hold; guarded by the source's write section. Made
   // with the first: a source that never replaced a table pays one pointer, and the list's

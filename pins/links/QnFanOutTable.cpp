@@ -20,6 +20,7 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     TQnFanOutEntry Entry{{},
                          nullptr,
                          {},
+                         {},
                          First->ConnectionPin,
                          First->SubmitFunction,
                          First->ConnectedID,
@@ -39,8 +40,12 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     }
     FEntries.push_back(Entry);
   }
-  // Bound once the entries stay where they are.
+  // Bound once the entries stay where they are. Values go with no operation only when every
+  // receiver takes those of one class so (a receiver with no submit function takes none).
+  const QnHost::TClassInfo* ValueClass = nullptr;
+  bool OneValueClass = true;
   for (TQnFanOutEntry& Entry : FEntries) {
+    OneValueClass = OneValueClass && Entry.SubmitFunction;
     if (!Entry.SubmitFunction) continue;
     const TQnBinding Binding =
         ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
@@ -49,8 +54,13 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     if (Binding.DeliverOperation && Binding.OperationClass) {
       Entry.OperationClass = Binding.OperationClass;
       Entry.DeliverOperation = Binding.DeliverOperation;
+      Entry.DeliverValue = Binding.DeliverValue;
     }
+    OneValueClass = OneValueClass && Entry.DeliverValue &&
+                    (!ValueClass || ValueClass == Entry.OperationClass);
+    ValueClass = Entry.OperationClass;
   }
+  FValueClass = OneValueClass ? ValueClass : nullptr;
   FLastEntry = FEntries.empty() ? End() : End() - 1;
 }
 
@@ -108,7 +118,8 @@ void TQnFanOutSlot::Publish(TQnFanOutTable* ATable) {
     ATable->BarrierAt = Replaced->BarrierAt;
     FRetired.Get().push_back(Replaced);
   }
-  FWord.exchange(reinterpret_cast<uintptr_t>(ATable) | (Word & QnFencedHold),
+  FWord.exchange(reinterpret_cast<uintptr_t>(ATable) | (Word & QnFencedHold) |
+                     (ATable->ServesValues() ? ValueTableMark : 0),
                  std::memory_order_acq_rel);
   if (std::vector<void*>* Retired = FRetired.Peek(); Retired && Retired->size() >= RetiredBatch)
     QnFreeUnheld(*Retired, DeleteTable, FencedFromNow());

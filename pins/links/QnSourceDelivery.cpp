@@ -92,10 +92,42 @@ void RaiseLevel(PQnPinEntry Record) {
     Record->ModificationLevel.store(Level + ChangedDataStep, std::memory_order_relaxed);
 }
 
+// Serves one receiver that Frame announces with Call(Entry) while it is still linked; false when
+// the sender's destruction has begun (a receiver's event freed its component), and then nothing
+// of the sender is touched any more. Made inline in each loop, so that a loop does not compare
+// each receiver with the last.
+template <class TCall>
+[[gnu::always_inline]] inline bool ServeEntry(TQnDeliveryFrame& Frame, const TQnFanOutTable& Table,
+                                              const TQnFanOutEntry& Entry, bool& AnyChanged,
+                                              TCall&& Call) {
+  // Announced before the check: an unlink on another thread either sees this call and waits for
+  // it, or is seen here and the receiver is skipped. The check also sees the sender going.
+  Frame.EnterCall(Entry.Receiver);
+  if (!Table.StillLinked(Entry)) {
+    Frame.LeaveCall();
+    return !Table.SenderGone();
+  }
+  const TQnNotifyResult Reply = Call(Entry);
+  Frame.LeaveCall();
+  // The table holds the record, so this touches nothing of a pin that went in the call.
+  if (Reply & nrDataChanged) {
+    RaiseLevel(Table.Record(Entry, 0));
+    AnyChanged = true;
+  }
+  return true;
+}
+
 } // namespace
 
 inline TQnFanOutTable* TQnFanOutSlot::Acquire(TQnDeliveryFrame& AFrame) {
   return static_cast<TQnFanOutTable*>(AFrame.Hold(FWord));
+}
+
+inline const TQnFanOutTable& TQnSourcePin::HeldTable(TQnDeliveryFrame& Frame) {
+  TQnFanOutTable* Held = FTable.Acquire(Frame);
+  if (!Held || Held->OlderThan(FRecordsVersion.load(std::memory_order_acquire)))
+    Held = UpToDateTable(Frame);
+  return *Held;
 }
 
 inline void TQnSourcePin::FinishDelivery(bool AnyChanged) {
@@ -115,10 +147,7 @@ void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry&
 TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   const TOperationHold Keep(Operation);
   TQnDeliveryFrame Frame(this);
-  TQnFanOutTable* Held = FTable.Acquire(Frame);
-  if (!Held || Held->OlderThan(FRecordsVersion.load(std::memory_order_acquire)))
-    Held = UpToDateTable(Frame);
-  const TQnFanOutTable& Table = *Held;
+  const TQnFanOutTable& Table = HeldTable(Frame);
   Table.NoteServed();
 
   TQnNotifyResult Result = 0;
@@ -138,33 +167,16 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     // for the operation's class is the same call without the receiver's look at that class.
     const bool Tracing = QnTracing();
     const TClassInfo* const Class = Tracing ? &NoOperationClass : Keep.Class();
-    // Serves one receiver; false when this pin's destruction has begun (a receiver's event freed
-    // its component), and then nothing of the pin is touched any more. Made inline in both
+    // Serves one receiver; false when this pin's destruction has begun. Made inline in both
     // places, so that the loop does not compare each receiver with the last.
     auto Serve = [&](const TQnFanOutEntry& Entry,
                      TQnNotifyState State) __attribute__((always_inline)) -> bool {
       if (!Entry.Deliver) return true;
-      // Announced before the check: an unlink on another thread either sees this call and waits
-      // for it, or is seen here and the receiver is skipped. The check also sees the pin going.
-      Frame.EnterCall(Entry.Receiver);
-      if (!Table.StillLinked(Entry)) {
-        Frame.LeaveCall();
-        return !Table.SenderGone();
-      }
-      TQnNotifyResult Reply;
-      if (Entry.OperationClass == Class) {
-        Reply = Entry.DeliverOperation(Object, State);
-      } else {
-        if (Tracing) TraceEntry(Table, Entry, Operation);
-        Reply = Entry.Deliver(&Entry.ConnectedID, Operation, State);
-      }
-      Frame.LeaveCall();
-      // The table holds the record, so this touches nothing of a pin that went in the call.
-      if (Reply & nrDataChanged) {
-        RaiseLevel(Table.Record(Entry, 0));
-        AnyChanged = true;
-      }
-      return true;
+      return ServeEntry(Frame, Table, Entry, AnyChanged, [&](const TQnFanOutEntry& Receiver) {
+        if (Receiver.OperationClass == Class) return Receiver.DeliverOperation(Object, State);
+        if (Tracing) TraceEntry(Table, Receiver, Operation);
+        return Receiver.Deliver(&Receiver.ConnectedID, Operation, State);
+      });
     };
     // The receivers after the last one linked are unlinked, and stay so: they are not served.
     const TQnFanOutEntry* const Last = Table.LastLinked();
@@ -179,6 +191,37 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
   }
   FinishDelivery(AnyChanged);
   return Result;
+}
+
+bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
+  // A state link's fan-out and a trace take the operation.
+  if (FDispatcher || QnTracing()) return false;
+  TQnDeliveryFrame Frame(this);
+  const TQnFanOutTable& Table = HeldTable(Frame);
+  // The table may have changed since its mark was read.
+  if (!Table.ServesValuesOf(Class)) return false;
+  Table.NoteServed();
+
+  bool AnyChanged = false;
+  try {
+    if (Frame.SenderNesting() > MaxSendingDepth) throw EQnException(QnPinDependsOnItselfMessage);
+    TOwnerLockRelease OwnerReleased(OwnerLockInstance());
+    // No receiver looks at the state, so the last one linked need not be found: those after it
+    // are skipped as unlinked.
+    for (const TQnFanOutEntry *At = Table.Entries(), *const End = Table.End(); At != End; ++At)
+      if (!ServeEntry(Frame, Table, *At, AnyChanged,
+                      [Value](const TQnFanOutEntry& Receiver) __attribute__((always_inline)) {
+                        return Receiver.DeliverValue(Value);
+                      }))
+        return true;
+    // The last call may have begun this pin's destruction.
+    if (Table.SenderGone()) return true;
+  } catch (...) {
+    if (!Table.SenderGone()) FinishDelivery(AnyChanged);
+    throw;
+  }
+  FinishDelivery(AnyChanged);
+  return true;
 }
 
 void TQnSourcePin::RecordsChanged() {

@@ -82,6 +82,14 @@ public:
   // during the calls; answers what the state link answered. Raises EQnException when deliveries
   // through this pin nest deeper than MaxSendingDepth.
   TQnNotifyResult Notify(IQnNotifyOperation* Operation) override;
+  // What Notify does with an operation of exactly the class Class whose Value is at Value, done
+  // with no operation when none is needed: every receiver takes such values straight
+  // (TQnBinding::DeliverValue), and no state link or delivery trace waits for the operation.
+  // Answers true when it sent the value; false, sending nothing, when the caller must send the
+  // operation with Notify. Raises what Notify raises.
+  bool NotifyValue(const void* Value, const QnHost::TClassInfo* Class) {
+    return FTable.MayServeValues() && ServeValue(Value, Class);
+  }
   // Sends this pin's current value over a link just made (the submit function sees nsNewLink).
   virtual void SendNewLink(TQnBasicPin* Sink, TQnSubmit SubmitFunction);
   // SendNewLink over the existing link to Sink; nothing when Sink is not linked.
@@ -197,9 +205,13 @@ private:
   // The table of the current records for a delivery that found an older one, held by Frame:
   // one published meanwhile, else one this thread builds with the write section.
   TQnFanOutTable* UpToDateTable(TQnDeliveryFrame& Frame);
+  // The current table, up to date with the records, held by Frame.
+  inline const TQnFanOutTable& HeldTable(TQnDeliveryFrame& Frame);
   // After a delivery: the order is adjusted (AdjustOrder, with the write section) only when a sink
   // reported changed data, a level is above 0 or an after-pin changed.
   void FinishDelivery(bool AnyChanged);
+  // NotifyValue once the current table's mark says that it may serve values.
+  bool ServeValue(const void* Value, const QnHost::TClassInfo* Class);
   void AdjustOrder();
   // Traces the delivery to each sink that a receiver of the table serves.
   void TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,

@@ -23,6 +23,9 @@ struct TQnDeliveryStack;
 // The lowest bit of a word that frames hold objects from (TQnDeliveryFrame::Hold): set, each
 // frame that holds the object fences its hold.
 constexpr uintptr_t QnFencedHold = 1;
+// The low bits of such a word that are no part of the object's address (the objects are aligned
+// to 8 at least): QnFencedHold, and two that the word's owner may use as marks of its own.
+constexpr uintptr_t QnHoldWordMarks = 7;
 
 // One delivery by a sender on this thread, for the span of the object. Raises EQnException when
 // the deliveries of this thread nest deeper than its stack can hold.
@@ -42,7 +45,7 @@ public:
     FSlot->Receiver.store(AReceiver, std::memory_order_relaxed);
     Announced();
   }
-  // The object that AWord names (its address, with QnFencedHold or not), held until the frame
+  // The object that AWord names (its address, with QnHoldWordMarks), held until the frame
   // ends or holds another: one replaced in AWord meanwhile is freed only once no frame holds it
   // (QnFreeUnheld). Null when AWord names none.
   void* Hold(const std::atomic<uintptr_t>& AWord) {
@@ -65,7 +68,7 @@ public:
   }
   // The object a word that frames hold from names.
   static void* HeldObject(uintptr_t AWord) {
-    return reinterpret_cast<void*>(AWord & ~QnFencedHold);
+    return reinterpret_cast<void*>(AWord & ~QnHoldWordMarks);
   }
   void LeaveCall() { FSlot->Receiver.store(nullptr, std::memory_order_release); }
 

@@ -15,10 +15,12 @@ class TQnSourcePin;
 // One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
 struct TQnFanOutEntry {
   // What a delivery calls: the source's submit function bound to the receiver, or Submit; for an
-  // operation of exactly OperationClass, DeliverOperation (when the source bound one).
+  // operation of exactly OperationClass, DeliverOperation, and for a value of that class sent
+  // with no operation, DeliverValue (each when the source bound one).
   TQnBoundSubmit Deliver;
   const QnHost::TClassInfo* OperationClass;
   TQnBoundOperationSubmit DeliverOperation;
+  TQnBoundValueSubmit DeliverValue;
   TQnBasicPin* Receiver;
   TQnSubmit SubmitFunction;
   QnHost::TGUID ConnectedID;
@@ -80,6 +82,12 @@ public:
     if (Marks == FMarksAtBuild) FFirstUnlinked.store(ARecord, std::memory_order_relaxed);
     FMarks.store(Marks + UnlinkStep, std::memory_order_release);
   }
+  // Whether a delivery may send a value of the operation class AClass with no operation and no
+  // state: every receiver takes such values straight (TQnBinding::DeliverValue), or there is none.
+  bool ServesValuesOf(const QnHost::TClassInfo* AClass) const {
+    return AClass == FValueClass || FEntries.empty();
+  }
+  bool ServesValues() const { return FValueClass || FEntries.empty(); }
   // Whether the table was built from records older than those of AVersion (versions wrap).
   bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
   // Whether a delivery served the table; NoteServed, from each delivery, writes it once.
@@ -107,6 +115,9 @@ private:
   std::vector<TQnFanOutEntry> FEntries;
   const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
   std::vector<PQnPinEntry> FRecords;
+  // The class whose values every receiver takes with no operation; null when some receiver takes
+  // none, or they take different classes.
+  const QnHost::TClassInfo* FValueClass = nullptr;
   const uint32_t FMarksAtBuild;
   const uint32_t FVersion;
   // The gone mark and the unlinks since the build, and the record of the first such unlink
