@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+// The table word carries marks in the low bits of the table's address.
+static_assert(alignof(TQnFanOutTable) > QnHoldWordMarks);
+
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
                                bool ASenderGone, uint32_t AVersion)
     : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {

@@ -7,11 +7,12 @@
 #include "ThreadWithStack.h"
 #include "Watchdog.h"
 
+#include "tests/support/PinHolders.h"
+
 #include "pins/state/QnStateDispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,19 +45,6 @@ public:
 };
 QN_DEFINE_CLASS(TActionSink, TQnSinkPin);
 
-// A component that frees the pin it holds with itself.
-class TPinHolder : public TComponent {
-  QN_CLASS(TPinHolder)
-public:
-  TPinHolder() : TComponent(nullptr) {}
-  void BeforeDestruction() override {
-    TComponent::BeforeDestruction();
-    Free(Pin);
-  }
-  TQnBasicPin* Pin = nullptr;
-};
-QN_DEFINE_CLASS(TPinHolder, TComponent);
-
 // A source whose component can be freed, two sinks A and B linked in this order (each in a
 // component of its own), and the converter table for sinks that take floats only.
 struct TReentry {
@@ -71,26 +59,12 @@ struct TReentry {
   }
   ~TReentry() {
     Free(FloatOnly);
-    for (TPinHolder* Holder : Holders)
-      Free(Holder);
+    Holders.FreeAll();
     Free(SourceHolder);
   }
-  TActionSink* MakeSink() {
-    TPinHolder* Holder = New<TPinHolder>();
-    auto* Sink = New<TActionSink>(Holder);
-    Holder->Pin = Sink;
-    Holders.push_back(Holder);
-    return Sink;
-  }
+  TActionSink* MakeSink() { return Holders.Make<TActionSink>(); }
   // Frees the component of a sink made by MakeSink.
-  void FreeSink(TActionSink* Sink) {
-    for (std::size_t I = 0; I < Holders.size(); ++I)
-      if (Holders[I]->Pin == Sink) {
-        Free(Holders[I]);
-        Holders.erase(Holders.begin() + static_cast<std::ptrdiff_t>(I));
-        return;
-      }
-  }
+  void FreeSink(TActionSink* Sink) { Holders.FreeHolderOf(Sink); }
   void FreeSource() {
     Free(SourceHolder);
     SourceHolder = nullptr;
@@ -101,7 +75,7 @@ struct TReentry {
   TTestSource* Source;
   TActionSink* A;
   TActionSink* B;
-  std::vector<TPinHolder*> Holders;
+  TPinHolders Holders;
   // A sink that takes floats only, so it is linked behind a converter.
   TFloatSink* FloatOnly = nullptr;
   int FloatValues = 0;
@@ -138,7 +112,7 @@ const TReentryCase ReentryCases[] = {
        };
      },
      [](TReentry& R, int Sends) {
-       TActionSink* Late = static_cast<TActionSink*>(R.Holders.back()->Pin);
+       TActionSink* Late = static_cast<TActionSink*>(R.Holders.Last());
        EXPECT_EQ(Late->Count, Sends - 1) << "served from the next delivery on";
        EXPECT_EQ(R.B->Count, Sends);
        EXPECT_EQ(R.Source->GetSinkCount(), 3);
@@ -176,7 +150,7 @@ const TReentryCase ReentryCases[] = {
        Member->Action = [Member](double) { Member->Disconnect(); };
      },
      [](TReentry& R, int Sends) {
-       TActionSink* Member = static_cast<TActionSink*>(R.Holders.back()->Pin);
+       TActionSink* Member = static_cast<TActionSink*>(R.Holders.Last());
        EXPECT_EQ(Member->Count, 1);
        EXPECT_EQ(R.A->Count, Sends);
        EXPECT_FALSE(R.Source->IsStateConnected()) << "the link of two dissolved";
@@ -216,10 +190,7 @@ TEST_P(Reentry, EndsWithoutAHangAndLeavesNoDanglingRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reentry, testing::ValuesIn(ReentryCases),
                          [](const testing::TestParamInfo<TReentryCase>& Info) {
-                           std::string Name;
-                           for (const char* C = Info.param.Name; *C; ++C)
-                             if (std::isalnum(static_cast<unsigned char>(*C))) Name += *C;
-                           return Name;
+                           return CaseName(Info.param.Name);
                          });
 
 // Sending into the same source from its sink's event is cut by the depth rule: the 201st nested

@@ -268,20 +268,6 @@ TEST(SourcePins, DeliveriesAnswerAndSubmitAsTheSourcesSubmitFunction) {
   EXPECT_EQ(Log.Values, (std::vector<int32_t>{0, 5, 6}));
 }
 
-// Records the id of each operation it receives and the value it carries, keeping no reference.
-class TIdRecordingSinkPin : public TQnIntegerSinkPin {
-  QN_CLASS(TIdRecordingSinkPin)
-public:
-  TIdRecordingSinkPin() : TQnIntegerSinkPin(nullptr, {}, nullptr) {}
-  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
-                               TQnNotifyState State) override {
-    Ids.push_back(Operation->Instance()->OperationID());
-    return TQnIntegerSinkPin::DispatchData(DataTypeID, Operation, State);
-  }
-  std::vector<uint32_t> Ids;
-};
-QN_DEFINE_CLASS(TIdRecordingSinkPin, TQnIntegerSinkPin);
-
 // Each value goes in an operation of its own: one a receiver kept still carries its value after
 // later ones (the source makes its next operation anew only from one nobody kept), every value
 // has a new id, and a sink of a class derived from a standard sink is served through its own

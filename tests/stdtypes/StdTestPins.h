@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,25 @@ public:
   std::vector<TDelivery> Deliveries;
   TQnNotifyResult Result = 0;
 };
+
+// A standard integer sink of a class of its own (so it is served through its DispatchData), which
+// records the id of each operation it receives, keeping no reference; from any thread.
+class TIdRecordingSinkPin : public TQnIntegerSinkPin {
+  QN_CLASS(TIdRecordingSinkPin)
+public:
+  TIdRecordingSinkPin() : TQnIntegerSinkPin(nullptr, {}, nullptr) {}
+  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                               TQnNotifyState State) override {
+    {
+      const std::lock_guard<std::mutex> Guard(IdsMutex);
+      Ids.push_back(Operation->Instance()->OperationID());
+    }
+    return TQnIntegerSinkPin::DispatchData(DataTypeID, Operation, State);
+  }
+  std::mutex IdsMutex;
+  std::vector<uint32_t> Ids;
+};
+QN_DEFINE_CLASS(TIdRecordingSinkPin, TQnIntegerSinkPin);
 
 // The pin as submit functions receive it.
 inline IQnStream* StreamOf(TQnBasicPin* Pin) {

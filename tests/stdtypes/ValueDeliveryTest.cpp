@@ -6,6 +6,7 @@
 #include "StdTestPins.h"
 #include "tests/pins/ThreadWithStack.h"
 #include "tests/pins/Watchdog.h"
+#include "tests/support/PinHolders.h"
 
 #include "pins/core/QnException.h"
 #include "pins/core/QnLockMonitors.h"
@@ -13,11 +14,9 @@
 #include "pins/state/QnStateDispatcher.h"
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,26 +24,13 @@
 #include <vector>
 
 using namespace QnHost;
+using PinTest::CaseName;
 using PinTest::OnThreadWithStack;
+using PinTest::TPinHolder;
+using PinTest::TPinHolders;
 using PinTest::TWatchdog;
 
 namespace {
-
-// A component that frees the pin it holds with itself.
-class TValuePinHolder : public TComponent {
-  QN_CLASS(TValuePinHolder)
-public:
-  explicit TValuePinHolder(IQnLock* AOwnerLock = nullptr) : TComponent(nullptr) {
-    if (AOwnerLock) OwnerLock = TIntfRef<IQnLock>(AOwnerLock);
-  }
-  void BeforeDestruction() override {
-    TComponent::BeforeDestruction();
-    Free(Pin);
-  }
-  TQnBasicPin* Pin = nullptr;
-  TIntfRef<IQnLock> OwnerLock;
-};
-QN_DEFINE_CLASS(TValuePinHolder, TComponent);
 
 // The change event of a standard sink: counts the values and runs the action, which may free the
 // sink (nothing of the receiver is touched after it).
@@ -60,11 +46,11 @@ struct TValueReceiver {
   std::function<void(int32_t)> Action;
 };
 
-// A standard integer source in a component of its own, and standard sinks A and B linked to it in
-// this order, each in a component of its own.
+// A standard integer source in a component of its own (with AOwnerLock as the owner's lock), and
+// standard sinks A and B linked to it in this order, each in a component of its own.
 struct TValueFanOut {
-  explicit TValueFanOut(IQnLock* AOwnerLock = nullptr) {
-    SourceHolder = New<TValuePinHolder>(AOwnerLock);
+  explicit TValueFanOut(IQnLock* AOwnerLock = nullptr) : OwnerLock(AOwnerLock) {
+    SourceHolder = New<TPinHolder>();
     Source = New<TQnIntegerSourcePin>(SourceHolder, AOwnerLock);
     SourceHolder->Pin = Source;
     A = MakeSink(&ReceiverA);
@@ -75,37 +61,25 @@ struct TValueFanOut {
     ReceiverA.Count = ReceiverB.Count = 0;
   }
   ~TValueFanOut() {
-    for (TValuePinHolder* Holder : Holders)
-      Free(Holder);
+    Sinks.FreeAll();
     Free(SourceHolder);
   }
   TQnIntegerSinkPin* MakeSink(TValueReceiver* Receiver) {
-    auto* Holder = New<TValuePinHolder>();
-    auto* Sink = New<TQnIntegerSinkPin>(
-        Holder, TQnIntegerChangeEvent::Of<&TValueReceiver::Changed>(Receiver), nullptr);
-    Holder->Pin = Sink;
-    Holders.push_back(Holder);
-    return Sink;
-  }
-  void FreeSink(TQnBasicPin* Sink) {
-    for (std::size_t I = 0; I < Holders.size(); ++I)
-      if (Holders[I]->Pin == Sink) {
-        Free(Holders[I]);
-        Holders.erase(Holders.begin() + static_cast<std::ptrdiff_t>(I));
-        return;
-      }
+    return Sinks.Make<TQnIntegerSinkPin>(
+        TQnIntegerChangeEvent::Of<&TValueReceiver::Changed>(Receiver), nullptr);
   }
   void FreeSource() {
     Free(SourceHolder);
     SourceHolder = nullptr;
   }
 
-  TValuePinHolder* SourceHolder;
+  TIntfRef<IQnLock> OwnerLock; // goes after the source
+  TPinHolder* SourceHolder;
   TQnIntegerSourcePin* Source;
   TValueReceiver ReceiverA, ReceiverB, ReceiverLate;
+  TPinHolders Sinks;
   TQnIntegerSinkPin* A;
   TQnIntegerSinkPin* B;
-  std::vector<TValuePinHolder*> Holders;
 };
 
 struct TValueReentryCase {
@@ -145,7 +119,7 @@ const TValueReentryCase ValueReentryCases[] = {
        EXPECT_EQ(F.Source->GetSinkCount(), 3);
      }},
     {"a sink's event frees its own component",
-     [](TValueFanOut& F) { F.ReceiverA.Action = [&F](int32_t) { F.FreeSink(F.A); }; },
+     [](TValueFanOut& F) { F.ReceiverA.Action = [&F](int32_t) { F.Sinks.FreeHolderOf(F.A); }; },
      [](TValueFanOut& F, int Sends) {
        EXPECT_EQ(F.ReceiverB.Count, Sends) << "the delivery goes on to the next sink";
        EXPECT_EQ(F.Source->GetSinkCount(), 1);
@@ -190,10 +164,7 @@ TEST_P(ValueReentry, EndsWithoutAHangAndLeavesNoDanglingRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueReentry, testing::ValuesIn(ValueReentryCases),
                          [](const testing::TestParamInfo<TValueReentryCase>& Info) {
-                           std::string Name;
-                           for (const char* C = Info.param.Name; *C; ++C)
-                             if (std::isalnum(static_cast<unsigned char>(*C))) Name += *C;
-                           return Name;
+                           return CaseName(Info.param.Name);
                          });
 
 TEST(ValueDelivery, SettingTheSameSourceFromItsEventIsCutByTheDepthRule) {
@@ -275,7 +246,7 @@ TEST(ValueDelivery, TheOwnersLockIsGivenUpForTheCallsWhenTheSenderHoldsIt) {
   for (bool HoldingOwner : {false, true}) {
     TValueFanOut F(New<TQnLock>());
     F.Source->SetValue(1);
-    TQnLock* OwnerLock = F.SourceHolder->OwnerLock->Instance();
+    TQnLock* OwnerLock = F.OwnerLock->Instance();
     bool HeldInCall = true;
     F.ReceiverA.Action = [&](int32_t) {
       HeldInCall = OwnerLock->OwningThread() == QnCurrentThreadId();
@@ -295,31 +266,13 @@ TEST(ValueDelivery, TheOwnersLockIsGivenUpForTheCallsWhenTheSenderHoldsIt) {
   }
 }
 
-// Records the id of each operation it receives, keeping no reference; from any thread.
-class TOperationRecordingSinkPin : public TQnIntegerSinkPin {
-  QN_CLASS(TOperationRecordingSinkPin)
-public:
-  TOperationRecordingSinkPin() : TQnIntegerSinkPin(nullptr, {}, nullptr) {}
-  TQnNotifyResult DispatchData(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
-                               TQnNotifyState State) override {
-    {
-      const std::lock_guard<std::mutex> Guard(IdsMutex);
-      Ids.push_back(Operation->Instance()->OperationID());
-    }
-    return TQnIntegerSinkPin::DispatchData(DataTypeID, Operation, State);
-  }
-  std::mutex IdsMutex;
-  std::vector<uint32_t> Ids;
-};
-QN_DEFINE_CLASS(TOperationRecordingSinkPin, TQnIntegerSinkPin);
-
 // Whatever joins or leaves a source whose values went with no operation, each value still
 // reaches everyone: a sink that needs the operation gets one, a state link's members get the
 // value, and a trace sees each delivery; once they are gone the plain sinks go on receiving.
 TEST(ValueDelivery, AReceiverThatNeedsTheOperationGetsOneWheneverItJoins) {
   TValueFanOut F;
   F.Source->SetValue(1);
-  auto Recording = Make<TOperationRecordingSinkPin>();
+  auto Recording = Make<TIdRecordingSinkPin>();
   ASSERT_TRUE(Recording->Connect(F.Source));
   F.Source->SetValue(2);
   EXPECT_EQ(Recording->Ids.size(), 2u) << "the new link's value and the next one";
@@ -397,7 +350,7 @@ TEST(ValueDelivery, SteadySinksReceiveEveryValueWhileOtherSinksComeAndGo) {
           nullptr, TQnIntegerChangeEvent::Of<&TValueTally::Changed>(&Other), nullptr);
       Plain->Connect(Source.get());
       if (Round % 4 == 0) {
-        auto Recording = Make<TOperationRecordingSinkPin>();
+        auto Recording = Make<TIdRecordingSinkPin>();
         Recording->Connect(Source.get());
         std::this_thread::yield();
         Recording->Connect(nullptr);
