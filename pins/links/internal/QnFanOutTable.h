@@ -87,6 +87,8 @@ public:
   bool ServesValuesOf(const QnHost::TClassInfo* AClass) const {
     return AClass == FValueClass || FEntries.empty();
   }
+  // The same for the one class the receivers take, whichever it is: the mark the source's table
+  // word carries for the table.
   bool ServesValues() const { return FValueClass || FEntries.empty(); }
   // Whether the table was built from records older than those of AVersion (versions wrap).
   bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
