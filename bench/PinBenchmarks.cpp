@@ -89,7 +89,9 @@ void PinDeliveryThroughConverter(benchmark::State& State) {
   int32_t Value = 0;
   for (auto _ : State)
     Source->SetValue(++Value);
-  if (Receiver.Value != Value) State.SkipWithError("the sink missed the last value");
+  // Above 2^24 a float no longer holds every integer: the sink gets the value rounded.
+  if (Receiver.Value != static_cast<int>(static_cast<float>(Value)))
+    State.SkipWithError("the sink missed the last value");
   Sink.reset();
 }
 BENCHMARK(PinDeliveryThroughConverter);
