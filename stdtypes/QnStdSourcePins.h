@@ -84,8 +84,13 @@ protected:
   // Sends AValue in an operation of exactly the class TOperation, or with none when no receiver
   // needs one (NotifyValue). Raises what Notify raises.
   template <class TOperation> void Send(typename TOperation::TValueType AValue) {
-    if (!NotifyValue(&AValue, &TOperation::ClassInfo))
-      Notify(TQnSentOperation<TOperation>(AValue).Get());
+    if (!NotifyValue(&AValue, &TOperation::ClassInfo)) SendOperation<TOperation>(AValue);
+  }
+  // Sends AValue in an operation of exactly the class TOperation. Out of line, so that a send
+  // with no operation does not set up what the operation needs.
+  template <class TOperation>
+  [[gnu::noinline]] void SendOperation(typename TOperation::TValueType AValue) {
+    Notify(TQnSentOperation<TOperation>(AValue).Get());
   }
 
   TEvent FPinNotificationEvent; // when set, takes over every delivery of the value types
