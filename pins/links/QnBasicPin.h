@@ -23,10 +23,21 @@ class TFiler;
 class TReader;
 class TWriter;
 } // namespace QnHost
+class TQnBasicPin;
 class TQnBasicPinList;
 class TQnFormatConverter;
 class TQnPinCollection;
 class TQnStateDispatcher;
+
+// One of a pin's back-references (QnPinReferences.h): a pin that may refer to this one, and the
+// place of the matching entry in that pin's list, so that either end drops the pair in O(1). A
+// framework internal, public because the basic pin holds a list of them.
+struct TQnPinReference {
+  // The other pin of the pair.
+  TQnBasicPin* Pin;
+  // Where the entry naming this pin lies in the other pin's list.
+  uint32_t At;
+};
 
 // What a pin is to the links it makes.
 enum TQnPinType : uint8_t { ptSource, ptSink, ptState, ptEvent, ptDispatcher };
@@ -283,7 +294,7 @@ private:
   // The pin registry's place and name keys of the pin; guarded by the registry section.
   TQnIndexedPin FRegistryEntry;
   // The pins that may refer to this one (QnPinReferences.h); guarded by the registry section.
-  TQnCompactVector<struct TQnPinReference*> FReferences;
+  TQnCompactVector<TQnPinReference> FReferences;
 
 protected:
   // The pin's state link; written under Lock() (guarded by Lock()), read by deliveries on other

@@ -8,19 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 
-// One reference between two pins, listed by both; At[i] is its place in Pin[i]'s list, so that
-// either end drops it in O(1).
-struct TQnPinReference {
-  TQnBasicPin* Pin[2];
-  uint32_t At[2];
-};
-
-namespace {
-int SideOf(const TQnPinReference* Reference, const TQnBasicPin* APin) {
-  return Reference->Pin[0] == APin ? 0 : 1;
-}
-} // namespace
-
 void QnNoteReference(TQnBasicPin* A, TQnBasicPin* B) {
   if (!A || !B || A == B) return;
   TQnCriticalSectionGuard Guard(QnRegistrySection());
@@ -28,27 +15,26 @@ void QnNoteReference(TQnBasicPin* A, TQnBasicPin* B) {
   // thousands of sinks has one or two.
   TQnBasicPin* Fewer = A->FReferences.size() <= B->FReferences.size() ? A : B;
   TQnBasicPin* Other = Fewer == A ? B : A;
-  for (const TQnPinReference* Reference : Fewer->FReferences)
-    if (Reference->Pin[1 - SideOf(Reference, Fewer)] == Other) return;
-  auto* Reference = new TQnPinReference{
-      {A, B},
-      {static_cast<uint32_t>(A->FReferences.size()), static_cast<uint32_t>(B->FReferences.size())}};
-  A->FReferences.push_back(Reference);
-  B->FReferences.push_back(Reference);
+  for (const TQnPinReference& Reference : Fewer->FReferences)
+    if (Reference.Pin == Other) return;
+  const auto AtA = static_cast<uint32_t>(A->FReferences.size());
+  const auto AtB = static_cast<uint32_t>(B->FReferences.size());
+  A->FReferences.push_back({B, AtB});
+  B->FReferences.push_back({A, AtA});
 }
 
 void QnDropReferences(TQnBasicPin* APin) {
   TQnCriticalSectionGuard Guard(QnRegistrySection());
-  for (TQnPinReference* Reference : APin->FReferences) {
-    const int Side = 1 - SideOf(Reference, APin);
-    TQnBasicPin* Other = Reference->Pin[Side];
-    // The other pin's last reference takes the place of this one.
-    TQnCompactVector<TQnPinReference*>& List = Other->FReferences;
-    TQnPinReference* Last = List.back();
-    List[Reference->At[Side]] = Last;
-    Last->At[SideOf(Last, Other)] = Reference->At[Side];
+  for (const TQnPinReference& Reference : APin->FReferences) {
+    // The other pin's last entry takes the place of the one naming APin, and the pin that entry
+    // names learns its new place.
+    TQnCompactVector<TQnPinReference>& List = Reference.Pin->FReferences;
+    const TQnPinReference Last = List.back();
+    if (Reference.At != List.size() - 1) {
+      List[Reference.At] = Last;
+      Last.Pin->FReferences[Last.At].At = Reference.At;
+    }
     List.pop_back();
-    delete Reference;
   }
   APin->FReferences.clear();
 }
@@ -63,10 +49,8 @@ void ForEachReferringPin(TQnBasicPin* APin, TQnBasicPin* AlsoPin,
     TQnCriticalSectionGuard Guard(QnRegistrySection());
     Pins.push_back(APin);
     if (AlsoPin && AlsoPin != APin) Pins.push_back(AlsoPin);
-    for (const TQnPinReference* Reference : APin->FReferences) {
-      TQnBasicPin* Other = Reference->Pin[1 - SideOf(Reference, APin)];
-      if (Other != AlsoPin) Pins.push_back(Other);
-    }
+    for (const TQnPinReference& Reference : APin->FReferences)
+      if (Reference.Pin != AlsoPin) Pins.push_back(Reference.Pin);
     // In registry order, as a walk over the whole registry would tell them; a pin that is not
     // registered (after the framework's end) keeps its place at the end.
     const auto Earlier = [](TQnBasicPin* L, TQnBasicPin* R) {
