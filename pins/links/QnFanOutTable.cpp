@@ -20,15 +20,11 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   for (int I = 0; I < Count; ++I) {
     if (Taken[I]) continue;
     PQnPinEntry First = ARecords[I];
-    TQnFanOutEntry Entry{{},
-                         nullptr,
-                         {},
-                         {},
-                         First->ConnectionPin,
-                         First->SubmitFunction,
-                         First->ConnectedID,
-                         static_cast<int32_t>(FRecords.size()),
-                         0};
+    TQnFanOutEntry Entry{};
+    Entry.Receiver = First->ConnectionPin;
+    Entry.ConnectedID = First->ConnectedID;
+    Entry.SubmitFunction = First->SubmitFunction;
+    Entry.FirstRecord = static_cast<int32_t>(FRecords.size());
     // Only a converter's sinks are looked for further on: a direct sink is its own entry, so a
     // table of direct sinks is built in one pass. A source makes one converter per pair of types,
     // so the converters' passes are few.
@@ -41,6 +37,7 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
       FRecords.push_back(Record);
       ++Entry.RecordCount;
     }
+    Entry.OnlyRecord = Entry.RecordCount == 1 ? First : nullptr;
     FEntries.push_back(Entry);
   }
   // Bound once the entries stay where they are. Values go with no operation only when every

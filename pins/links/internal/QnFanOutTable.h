@@ -13,17 +13,21 @@
 class TQnSourcePin;
 
 // One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
+// What a delivery of values reads comes first, so that it mostly finds one line per entry.
 struct TQnFanOutEntry {
-  // What a delivery calls: the source's submit function bound to the receiver, or Submit; for an
-  // operation of exactly OperationClass, DeliverOperation, and for a value of that class sent
-  // with no operation, DeliverValue (each when the source bound one).
-  TQnBoundSubmit Deliver;
-  const QnHost::TClassInfo* OperationClass;
-  TQnBoundOperationSubmit DeliverOperation;
+  // What a delivery calls: for a value of OperationClass sent with no operation, DeliverValue;
+  // for an operation of exactly that class, DeliverOperation (each when the source bound one);
+  // else the source's submit function bound to the receiver, or Submit.
   TQnBoundValueSubmit DeliverValue;
   TQnBasicPin* Receiver;
-  TQnSubmit SubmitFunction;
+  // The receiver's record when it serves one, else null: the check after one unlink compares it
+  // with the unlinked record and reads no other line.
+  const TQnPinEntry* OnlyRecord;
+  const QnHost::TClassInfo* OperationClass;
+  TQnBoundOperationSubmit DeliverOperation;
+  TQnBoundSubmit Deliver;
   QnHost::TGUID ConnectedID;
+  TQnSubmit SubmitFunction;
   // The records that this receiver serves, in Records.
   int32_t FirstRecord;
   int32_t RecordCount;
@@ -59,8 +63,8 @@ public:
   }
   // Whether the source is not going and one of the receiver's records is still linked: one
   // load of the table's marks while nothing was unlinked since the table was built; after one
-  // unlink, the receiver's records compared with the one unlinked; the records' marks after
-  // more. The marks are the table's own, so a delivery reads no line that the source's lock or
+  // unlink, the entry's own record compared with the one unlinked (an entry of several records
+  // stays linked); the records' marks after more. The marks are the table's own, so a delivery reads no line that the source's lock or
   // a linking thread's counting of records writes.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
@@ -108,7 +112,7 @@ private:
     // lines change as a linking thread counts them into its tables).
     if (AMarks == FMarksAtBuild + UnlinkStep)
       if (const void* Only = FFirstUnlinked.load(std::memory_order_relaxed))
-        return AEntry.RecordCount > 1 || FRecords[AEntry.FirstRecord] != Only;
+        return AEntry.OnlyRecord != Only;
     for (int32_t I = 0; I < AEntry.RecordCount; ++I)
       if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
     return false;
