@@ -59,6 +59,7 @@ struct TReentry {
   }
   ~TReentry() {
     Free(FloatOnly);
+    Free(SecondFloat);
     Holders.FreeAll();
     Free(SourceHolder);
   }
@@ -79,6 +80,8 @@ struct TReentry {
   // A sink that takes floats only, so it is linked behind a converter.
   TFloatSink* FloatOnly = nullptr;
   int FloatValues = 0;
+  // A second such sink, behind the same converter.
+  TFloatSink* SecondFloat = nullptr;
 };
 
 struct TReentryCase {
@@ -171,6 +174,22 @@ const TReentryCase ReentryCases[] = {
        EXPECT_FALSE(R.FloatOnly->IsConnected());
        EXPECT_EQ(R.Source->ConverterCount(), 0) << "the converter went with its last sink";
        EXPECT_EQ(R.B->Count, Sends);
+     }},
+    {"a sink's event unlinks the first of two sinks behind a converter",
+     [](TReentry& R) {
+       R.FloatOnly = New<TFloatSink>(nullptr);
+       R.SecondFloat = New<TFloatSink>(nullptr);
+       R.FloatOnly->Connect(R.Source);
+       R.SecondFloat->Connect(R.Source);
+       R.SecondFloat->OnReceive = [&R](TTestSink*, double, TQnNotifyState State) {
+         if (!(State & nsNewLink)) ++R.FloatValues;
+       };
+       R.A->Action = [&R](double) { R.FloatOnly->Connect(nullptr); };
+     },
+     [](TReentry& R, int Sends) {
+       EXPECT_FALSE(R.FloatOnly->IsConnected());
+       EXPECT_EQ(R.FloatValues, Sends) << "the converter still serves its other sink";
+       EXPECT_EQ(R.Source->ConverterCount(), 1);
      }},
 };
 
