@@ -162,7 +162,8 @@ TQnNotifyResult TQnIntegerSourcePin::SubmitValue(IQnStream* Handler, PDataTypeID
 }
 
 TQnBinding TQnIntegerSourcePin::BindValue(TQnBasicPin* Receiver) {
-  return BindStream<IQnIntegerStream, true, TQnIntegerSinkPin, TQnSuppliedIntegerOperation>(Receiver);
+  return BindStream<IQnIntegerStream, true, TQnIntegerSinkPin, TQnSuppliedIntegerOperation>(
+      Receiver);
 }
 
 // TQnInt64SourcePin

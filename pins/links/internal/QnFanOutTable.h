@@ -64,8 +64,8 @@ public:
   // Whether the source is not going and one of the receiver's records is still linked: one
   // load of the table's marks while nothing was unlinked since the table was built; after one
   // unlink, the entry's own record compared with the one unlinked (an entry of several records
-  // stays linked); the records' marks after more. The marks are the table's own, so a delivery reads no line that the source's lock or
-  // a linking thread's counting of records writes.
+  // stays linked); the records' marks after more. The marks are the table's own, so a delivery
+  // reads no line that the source's lock or a linking thread's counting of records writes.
   bool StillLinked(const TQnFanOutEntry& AEntry) const {
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
     return Marks == FMarksAtBuild || (!(Marks & GoneMark) && RecordsLinked(AEntry, Marks));
