@@ -139,23 +139,27 @@ void PinDeliveryWhileLinking(benchmark::State& State) {
   TPinReceiver ExtraReceiver;
   TSinkRef Extra(New<TQnIntegerSinkPin>(
       nullptr, TQnIntegerChangeEvent::Of<&TPinReceiver::Changed>(&ExtraReceiver), nullptr));
-  std::atomic<bool> Stop{false};
-  std::atomic<long> Links{0};
+  // The linker's stop flag and count on a line of their own: one that the sender's frame shares
+  // would charge the sender for the benchmark's own counting.
+  struct alignas(64) TLinkerControl {
+    std::atomic<bool> Stop{false};
+    std::atomic<long> Links{0};
+  } Control;
   std::thread Linker([&] {
-    while (!Stop.load(std::memory_order_relaxed)) {
+    while (!Control.Stop.load(std::memory_order_relaxed)) {
       Extra->Connect(FanOut.Source.get());
       Extra->Connect(nullptr);
-      Links.fetch_add(1, std::memory_order_relaxed);
+      Control.Links.fetch_add(1, std::memory_order_relaxed);
     }
   });
   int32_t Value = 0;
   for (auto _ : State)
     FanOut.Source->SetValue(++Value);
-  Stop.store(true);
+  Control.Stop.store(true);
   Linker.join();
   if (FanOut.Receivers.back()->Value != Value)
     State.SkipWithError("a steady receiver missed the last value");
-  State.counters["links"] = benchmark::Counter(static_cast<double>(Links.load()));
+  State.counters["links"] = benchmark::Counter(static_cast<double>(Control.Links.load()));
   ReportPerSink(State, 10);
 }
 BENCHMARK(PinDeliveryWhileLinking)->UseRealTime();
