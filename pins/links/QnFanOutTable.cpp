@@ -3,13 +3,15 @@
 #include "pins/core/internal/QnDeliveryThreads.h"
 #include "pins/links/QnSourcePin.h"
 
+#include <algorithm>
 #include <chrono>
 
 // The table word carries marks in the low bits of the table's address.
 static_assert(alignof(TQnFanOutTable) > QnHoldWordMarks);
 
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
-                               bool ASenderGone, uint32_t AVersion)
+                               bool ASenderGone, uint32_t AVersion,
+                               const TQnFanOutTable* AReplaced)
     : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));
@@ -44,17 +46,34 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   // receiver takes those of one class so (a receiver with no submit function takes none).
   const QnHost::TClassInfo* ValueClass = nullptr;
   bool OneValueClass = true;
+  // A receiver that the replaced table served through the same record keeps its binding, so a
+  // rebuild after a link or an unlink binds (and reads) only the receivers that changed, not every
+  // steady sink again. A binding depends only on the sender and the record's receiver, submit
+  // function and data type, which stay as they are for the record's life. A gone sender binds
+  // afresh: its class may be changing as it is destroyed.
+  const TQnFanOutTable* Kept = ASenderGone ? nullptr : AReplaced;
+  int KeptNext = 0;
   for (TQnFanOutEntry& Entry : FEntries) {
     OneValueClass = OneValueClass && Entry.SubmitFunction;
     if (!Entry.SubmitFunction) continue;
-    const TQnBinding Binding =
-        ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
-    Entry.Deliver = Binding.Deliver;
-    if (!Entry.Deliver) Entry.Deliver = TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry);
-    if (Binding.DeliverOperation && Binding.OperationClass) {
-      Entry.OperationClass = Binding.OperationClass;
-      Entry.DeliverOperation = Binding.DeliverOperation;
-      Entry.DeliverValue = Binding.DeliverValue;
+    const TQnFanOutEntry* Same = Kept ? Kept->SameReceiver(*this, Entry, KeptNext) : nullptr;
+    if (Same) {
+      KeptNext = static_cast<int>(Same - Kept->Entries()) + 1;
+      Entry.Deliver = Same->BindsSubmit() ? TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry)
+                                          : Same->Deliver;
+      Entry.OperationClass = Same->OperationClass;
+      Entry.DeliverOperation = Same->DeliverOperation;
+      Entry.DeliverValue = Same->DeliverValue;
+    } else {
+      const TQnBinding Binding =
+          ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
+      Entry.Deliver = Binding.Deliver;
+      if (!Entry.Deliver) Entry.Deliver = TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry);
+      if (Binding.DeliverOperation && Binding.OperationClass) {
+        Entry.OperationClass = Binding.OperationClass;
+        Entry.DeliverOperation = Binding.DeliverOperation;
+        Entry.DeliverValue = Binding.DeliverValue;
+      }
     }
     OneValueClass = OneValueClass && Entry.DeliverValue &&
                     (!ValueClass || ValueClass == Entry.OperationClass);
@@ -62,6 +81,25 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   }
   FValueClass = OneValueClass ? ValueClass : nullptr;
   FLastEntry = FEntries.empty() ? End() : End() - 1;
+}
+
+const TQnFanOutEntry* TQnFanOutTable::SameReceiver(const TQnFanOutTable& ANew,
+                                                   const TQnFanOutEntry& AEntry,
+                                                   int AFrom) const {
+  const PQnPinEntry Served = ANew.Record(AEntry, 0);
+  const int Until = std::min(Count(), AFrom + KeptLookAhead);
+  for (int I = AFrom; I < Until; ++I) {
+    const TQnFanOutEntry& Old = FEntries[static_cast<std::size_t>(I)];
+    if (Record(Old, 0) == Served && Old.Receiver == AEntry.Receiver &&
+        Old.SubmitFunction == AEntry.SubmitFunction && Old.ConnectedID == AEntry.ConnectedID)
+      return &Old;
+  }
+  return nullptr;
+}
+
+bool TQnFanOutEntry::BindsSubmit() const {
+  // Only Submit is bound to the entry itself.
+  return Deliver.Data() == this;
 }
 
 TQnNotifyResult TQnFanOutEntry::Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,

@@ -263,7 +263,7 @@ void TQnSourcePin::RebuildTable() {
 }
 
 TQnFanOutTable* TQnSourcePin::NewTable(uint32_t Version) {
-  return new TQnFanOutTable(this, FSinkPins, PinDestroyLock()->Gone(), Version);
+  return new TQnFanOutTable(this, FSinkPins, PinDestroyLock()->Gone(), Version, FTable.Current());
 }
 
 TQnBinding TQnSourcePin::BindSubmit(TQnBasicPin*, const TGUID&, TQnSubmit) {

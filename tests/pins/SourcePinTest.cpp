@@ -100,6 +100,22 @@ TEST_F(SourcePin, ASinkLinkedAfterAnotherStaysBehindIt) {
   EXPECT_EQ(Deliver(), (std::vector<TTestSink*>{C, A, B}));
 }
 
+// Each link publishes a new table, which keeps what the one it replaces knew of the steady sinks;
+// the replaced tables are freed meanwhile, and nothing of them may be called any more.
+TEST_F(SourcePin, SteadySinksKeepReceivingWhileAnotherLinksAndUnlinksAgainAndAgain) {
+  A->Connect(Source);
+  B->Connect(Source);
+  for (int Round = 1; Round <= 12; ++Round) {
+    ASSERT_TRUE(C->Connect(Source));
+    EXPECT_EQ(Deliver(2 * Round), (std::vector<TTestSink*>{A, B, C})) << "round " << Round;
+    C->Disconnect();
+    EXPECT_EQ(Deliver(2 * Round + 1), (std::vector<TTestSink*>{A, B})) << "round " << Round;
+  }
+  EXPECT_EQ(A->LastValue, 25);
+  EXPECT_EQ(B->LastValue, 25);
+  EXPECT_EQ(B->LastState, nsLastIteration);
+}
+
 // Freeing sinks leaves the others in their order, forgets the after-pins that named the freed
 // ones, and keeps deliveries right meanwhile: for a few sinks and for many, which the source
 // finds through an index, freed oldest first, newest first and from the middle out.

@@ -32,6 +32,8 @@ struct TQnFanOutEntry {
   int32_t FirstRecord;
   int32_t RecordCount;
 
+  // Whether Deliver is Submit for this entry (the source bound nothing to the receiver).
+  bool BindsSubmit() const;
   // The submit function with the receiver, for a source that binds none.
   TQnNotifyResult Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                          TQnNotifyState State) const;
@@ -40,9 +42,11 @@ struct TQnFanOutEntry {
 class TQnFanOutTable {
 public:
   // A table of the records in their order, for ASender, gone or not. ASender binds its submit
-  // functions to the receivers (BindSubmit), with its write section held.
+  // functions to the receivers (BindSubmit), with its write section held, but for those that
+  // AReplaced (the table this one replaces, or null) served through the same record: they keep
+  // the binding they had.
   TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords, bool ASenderGone,
-                 uint32_t AVersion);
+                 uint32_t AVersion, const TQnFanOutTable* AReplaced);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
@@ -106,6 +110,15 @@ private:
   // The gone mark is the lowest bit of the marks; the unlinks since the build count above it.
   static constexpr uint32_t GoneMark = 1;
   static constexpr uint32_t UnlinkStep = 2;
+
+  // How many entries from its old place a receiver is looked for in the replaced table: the
+  // unlinks between two builds, and the links and re-orders that one build follows, move few.
+  static constexpr int KeptLookAhead = 4;
+
+  // The entry of this (the replaced) table, from index AFrom on, that served the receiver of
+  // AEntry of ANew through the same first record; null when none near AFrom did.
+  const TQnFanOutEntry* SameReceiver(const TQnFanOutTable& ANew, const TQnFanOutEntry& AEntry,
+                                     int AFrom) const;
 
   bool RecordsLinked(const TQnFanOutEntry& AEntry, uint32_t AMarks) const {
     // One unlink since the build: the entry's records are compared with it, not read (their
