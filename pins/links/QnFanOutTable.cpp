@@ -15,6 +15,7 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {
   const int Count = ARecords.Count();
   FEntries.reserve(static_cast<std::size_t>(Count));
+  FDetails.reserve(static_cast<std::size_t>(Count));
   FRecords.reserve(static_cast<std::size_t>(Count));
   // The records grouped by receiver: a converter shared by several sinks is served once, at the
   // place of its first sink, and stays served while any of its sinks is linked.
@@ -22,11 +23,11 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   for (int I = 0; I < Count; ++I) {
     if (Taken[I]) continue;
     PQnPinEntry First = ARecords[I];
-    TQnFanOutEntry Entry{};
-    Entry.Receiver = First->ConnectionPin;
-    Entry.ConnectedID = First->ConnectedID;
-    Entry.SubmitFunction = First->SubmitFunction;
-    Entry.FirstRecord = static_cast<int32_t>(FRecords.size());
+    TQnFanOutDetail Detail{};
+    Detail.Receiver = First->ConnectionPin;
+    Detail.ConnectedID = First->ConnectedID;
+    Detail.SubmitFunction = First->SubmitFunction;
+    Detail.FirstRecord = static_cast<int32_t>(FRecords.size());
     // Only a converter's sinks are looked for further on: a direct sink is its own entry, so a
     // table of direct sinks is built in one pass. A source makes one converter per pair of types,
     // so the converters' passes are few.
@@ -37,10 +38,10 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
       Taken[J] = true;
       Record->AddRef();
       FRecords.push_back(Record);
-      ++Entry.RecordCount;
+      ++Detail.RecordCount;
     }
-    Entry.OnlyRecord = Entry.RecordCount == 1 ? First : nullptr;
-    FEntries.push_back(Entry);
+    FEntries.push_back({{}, First->ConnectionPin, Detail.RecordCount == 1 ? First : nullptr});
+    FDetails.push_back(Detail);
   }
   // Bound once the entries stay where they are. Values go with no operation only when every
   // receiver takes those of one class so (a receiver with no submit function takes none).
@@ -53,57 +54,60 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
   // afresh: its class may be changing as it is destroyed.
   const TQnFanOutTable* Kept = ASenderGone ? nullptr : AReplaced;
   int KeptNext = 0;
-  for (TQnFanOutEntry& Entry : FEntries) {
-    OneValueClass = OneValueClass && Entry.SubmitFunction;
-    if (!Entry.SubmitFunction) continue;
-    const TQnFanOutEntry* Same = Kept ? Kept->SameReceiver(*this, Entry, KeptNext) : nullptr;
-    if (Same) {
-      KeptNext = static_cast<int>(Same - Kept->Entries()) + 1;
-      Entry.Deliver = Same->BindsSubmit() ? TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry)
-                                          : Same->Deliver;
-      Entry.OperationClass = Same->OperationClass;
-      Entry.DeliverOperation = Same->DeliverOperation;
-      Entry.DeliverValue = Same->DeliverValue;
+  for (int E = 0; E < this->Count(); ++E) {
+    TQnFanOutEntry& Entry = FEntries[static_cast<std::size_t>(E)];
+    TQnFanOutDetail& Detail = FDetails[static_cast<std::size_t>(E)];
+    OneValueClass = OneValueClass && Detail.SubmitFunction;
+    if (!Detail.SubmitFunction) continue;
+    const int Same = Kept ? Kept->SameReceiver(*this, E, KeptNext) : -1;
+    if (Same >= 0) {
+      KeptNext = Same + 1;
+      const TQnFanOutDetail& Old = Kept->FDetails[static_cast<std::size_t>(Same)];
+      Detail.Deliver =
+          Old.BindsSubmit() ? TQnBoundSubmit::Of<&TQnFanOutDetail::Submit>(&Detail) : Old.Deliver;
+      Detail.OperationClass = Old.OperationClass;
+      Detail.DeliverOperation = Old.DeliverOperation;
+      Entry.DeliverValue = Kept->FEntries[static_cast<std::size_t>(Same)].DeliverValue;
     } else {
       const TQnBinding Binding =
-          ASender->BindSubmit(Entry.Receiver, Entry.ConnectedID, Entry.SubmitFunction);
-      Entry.Deliver = Binding.Deliver;
-      if (!Entry.Deliver) Entry.Deliver = TQnBoundSubmit::Of<&TQnFanOutEntry::Submit>(&Entry);
+          ASender->BindSubmit(Detail.Receiver, Detail.ConnectedID, Detail.SubmitFunction);
+      Detail.Deliver = Binding.Deliver;
+      if (!Detail.Deliver) Detail.Deliver = TQnBoundSubmit::Of<&TQnFanOutDetail::Submit>(&Detail);
       if (Binding.DeliverOperation && Binding.OperationClass) {
-        Entry.OperationClass = Binding.OperationClass;
-        Entry.DeliverOperation = Binding.DeliverOperation;
+        Detail.OperationClass = Binding.OperationClass;
+        Detail.DeliverOperation = Binding.DeliverOperation;
         Entry.DeliverValue = Binding.DeliverValue;
       }
     }
     OneValueClass = OneValueClass && Entry.DeliverValue &&
-                    (!ValueClass || ValueClass == Entry.OperationClass);
-    ValueClass = Entry.OperationClass;
+                    (!ValueClass || ValueClass == Detail.OperationClass);
+    ValueClass = Detail.OperationClass;
   }
   FValueClass = OneValueClass ? ValueClass : nullptr;
   FLastEntry = FEntries.empty() ? End() : End() - 1;
 }
 
-const TQnFanOutEntry* TQnFanOutTable::SameReceiver(const TQnFanOutTable& ANew,
-                                                   const TQnFanOutEntry& AEntry,
-                                                   int AFrom) const {
-  const PQnPinEntry Served = ANew.Record(AEntry, 0);
+int TQnFanOutTable::SameReceiver(const TQnFanOutTable& ANew, int AEntry, int AFrom) const {
+  const TQnFanOutDetail& New = ANew.FDetails[static_cast<std::size_t>(AEntry)];
+  const PQnPinEntry Served = ANew.FRecords[static_cast<std::size_t>(New.FirstRecord)];
   const int Until = std::min(Count(), AFrom + KeptLookAhead);
   for (int I = AFrom; I < Until; ++I) {
-    const TQnFanOutEntry& Old = FEntries[static_cast<std::size_t>(I)];
-    if (Record(Old, 0) == Served && Old.Receiver == AEntry.Receiver &&
-        Old.SubmitFunction == AEntry.SubmitFunction && Old.ConnectedID == AEntry.ConnectedID)
-      return &Old;
+    const TQnFanOutDetail& Old = FDetails[static_cast<std::size_t>(I)];
+    if (FRecords[static_cast<std::size_t>(Old.FirstRecord)] == Served &&
+        Old.Receiver == New.Receiver && Old.SubmitFunction == New.SubmitFunction &&
+        Old.ConnectedID == New.ConnectedID)
+      return I;
   }
-  return nullptr;
+  return -1;
 }
 
-bool TQnFanOutEntry::BindsSubmit() const {
+bool TQnFanOutDetail::BindsSubmit() const {
   // Only Submit is bound to the entry itself.
   return Deliver.Data() == this;
 }
 
-TQnNotifyResult TQnFanOutEntry::Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
-                                       TQnNotifyState State) const {
+TQnNotifyResult TQnFanOutDetail::Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
+                                        TQnNotifyState State) const {
   return SubmitFunction(Receiver, DataTypeID, Operation, State);
 }
 

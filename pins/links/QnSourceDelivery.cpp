@@ -139,8 +139,9 @@ inline void TQnSourcePin::FinishDelivery(bool AnyChanged) {
 
 void TQnSourcePin::TraceEntry(const TQnFanOutTable& Table, const TQnFanOutEntry& Entry,
                               IQnNotifyOperation* Operation) {
-  for (int32_t R = 0; R < Entry.RecordCount; ++R)
-    QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Entry.ConnectedID,
+  const TQnFanOutDetail& Detail = Table.Detail(Entry);
+  for (int32_t R = 0; R < Detail.RecordCount; ++R)
+    QnTraceDelivery(this, Entry.Receiver, Table.Record(Entry, R)->RealPin, Detail.ConnectedID,
                     Operation);
 }
 
@@ -171,11 +172,12 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     // places, so that the loop does not compare each receiver with the last.
     auto Serve = [&](const TQnFanOutEntry& Entry,
                      TQnNotifyState State) __attribute__((always_inline)) -> bool {
-      if (!Entry.Deliver) return true;
+      const TQnFanOutDetail& Detail = Table.Detail(Entry);
+      if (!Detail.Deliver) return true;
       return ServeEntry(Frame, Table, Entry, AnyChanged, [&](const TQnFanOutEntry& Receiver) {
-        if (Receiver.OperationClass == Class) return Receiver.DeliverOperation(Object, State);
+        if (Detail.OperationClass == Class) return Detail.DeliverOperation(Object, State);
         if (Tracing) TraceEntry(Table, Receiver, Operation);
-        return Receiver.Deliver(&Receiver.ConnectedID, Operation, State);
+        return Detail.Deliver(&Detail.ConnectedID, Operation, State);
       });
     };
     // The receivers after the last one linked are unlinked, and stay so: they are not served.

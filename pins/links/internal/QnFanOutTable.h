@@ -7,27 +7,36 @@
 #include "pins/links/QnSinkPinLists.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class TQnSourcePin;
 
 // One receiver: a sink, or the input pin of a converter, served once for all the sinks behind it.
-// What a delivery of values reads comes first, so that it mostly finds one line per entry.
+// Only what a delivery of values reads, so that two entries share a line: a table is new after
+// each link, and a sender on another thread reads each of its lines from the linking thread.
 struct TQnFanOutEntry {
-  // What a delivery calls: for a value of OperationClass sent with no operation, DeliverValue;
-  // for an operation of exactly that class, DeliverOperation (each when the source bound one);
-  // else the source's submit function bound to the receiver, or Submit.
+  // For a value of the table's value class sent with no operation (when the source bound one).
   TQnBoundValueSubmit DeliverValue;
   TQnBasicPin* Receiver;
   // The receiver's record when it serves one, else null: the check after one unlink compares it
   // with the unlinked record and reads no other line.
   const TQnPinEntry* OnlyRecord;
+};
+
+// The rest of what the table knows of an entry's receiver, at the same index: what a delivery of
+// an operation calls, and the records it serves.
+struct TQnFanOutDetail {
+  // For an operation of exactly OperationClass, DeliverOperation (when the source bound one); else
+  // the source's submit function bound to the receiver, or Submit.
   const QnHost::TClassInfo* OperationClass;
   TQnBoundOperationSubmit DeliverOperation;
   TQnBoundSubmit Deliver;
   QnHost::TGUID ConnectedID;
   TQnSubmit SubmitFunction;
+  TQnBasicPin* Receiver;
   // The records that this receiver serves, in Records.
   int32_t FirstRecord;
   int32_t RecordCount;
@@ -37,6 +46,18 @@ struct TQnFanOutEntry {
   // The submit function with the receiver, for a source that binds none.
   TQnNotifyResult Submit(PDataTypeID DataTypeID, IQnNotifyOperation* Operation,
                          TQnNotifyState State) const;
+};
+
+// Allocates the entries from the start of a cache line, so that they take the fewest lines.
+template <class T> struct TQnLineAllocator {
+  using value_type = T;
+  TQnLineAllocator() = default;
+  template <class U> TQnLineAllocator(const TQnLineAllocator<U>&) {}
+  T* allocate(std::size_t Count) {
+    return static_cast<T*>(::operator new(Count * sizeof(T), std::align_val_t{64}));
+  }
+  void deallocate(T* At, std::size_t) { ::operator delete(At, std::align_val_t{64}); }
+  template <class U> bool operator==(const TQnLineAllocator<U>&) const { return true; }
 };
 
 class TQnFanOutTable {
@@ -74,9 +95,13 @@ public:
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
     return Marks == FMarksAtBuild || (!(Marks & GoneMark) && RecordsLinked(AEntry, Marks));
   }
+  // The rest of what the table knows of the entry's receiver.
+  const TQnFanOutDetail& Detail(const TQnFanOutEntry& AEntry) const {
+    return FDetails[static_cast<std::size_t>(&AEntry - FEntries.data())];
+  }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
-    return FRecords[AEntry.FirstRecord + Index];
+    return FRecords[Detail(AEntry).FirstRecord + Index];
   }
   // Whether the source's destruction has begun.
   bool SenderGone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
@@ -115,10 +140,10 @@ private:
   // unlinks between two builds, and the links and re-orders that one build follows, move few.
   static constexpr int KeptLookAhead = 4;
 
-  // The entry of this (the replaced) table, from index AFrom on, that served the receiver of
-  // AEntry of ANew through the same first record; null when none near AFrom did.
-  const TQnFanOutEntry* SameReceiver(const TQnFanOutTable& ANew, const TQnFanOutEntry& AEntry,
-                                     int AFrom) const;
+  // The index of the entry of this (the replaced) table, from index AFrom on, that served the
+  // receiver of the entry at AEntry of ANew through the same first record; -1 when none near
+  // AFrom did.
+  int SameReceiver(const TQnFanOutTable& ANew, int AEntry, int AFrom) const;
 
   bool RecordsLinked(const TQnFanOutEntry& AEntry, uint32_t AMarks) const {
     // One unlink since the build: the entry's records are compared with it, not read (their
@@ -126,14 +151,15 @@ private:
     if (AMarks == FMarksAtBuild + UnlinkStep)
       if (const void* Only = FFirstUnlinked.load(std::memory_order_relaxed))
         return AEntry.OnlyRecord != Only;
-    for (int32_t I = 0; I < AEntry.RecordCount; ++I)
-      if (!FRecords[AEntry.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
+    const TQnFanOutDetail& Of = Detail(AEntry);
+    for (int32_t I = 0; I < Of.RecordCount; ++I)
+      if (!FRecords[Of.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
     return false;
   }
 
-  std::vector<TQnFanOutEntry> FEntries;
+  // What every delivery reads comes first, on the table's first line.
+  std::vector<TQnFanOutEntry, TQnLineAllocator<TQnFanOutEntry>> FEntries;
   const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
-  std::vector<PQnPinEntry> FRecords;
   // The class whose values every receiver takes with no operation; null when some receiver takes
   // none, or they take different classes.
   const QnHost::TClassInfo* FValueClass = nullptr;
@@ -142,8 +168,10 @@ private:
   // The gone mark and the unlinks since the build, and the record of the first such unlink
   // (written before the marks count it, never after).
   std::atomic<uint32_t> FMarks;
-  std::atomic<const void*> FFirstUnlinked{nullptr};
   mutable std::atomic<bool> FServed{false};
+  std::atomic<const void*> FFirstUnlinked{nullptr};
+  std::vector<TQnFanOutDetail> FDetails;
+  std::vector<PQnPinEntry> FRecords;
 
 public:
   // When a wait or a free for the source last needed the process-wide barrier (steady clock,
