@@ -266,16 +266,8 @@ TEST(ReentryDepth, AChainLongerThanTheStackEndsInTheFrameworksException) {
     Chain.Sources.front()->Send(7);
     EXPECT_EQ(Chain.Last->LastValue, 7) << "a few hundred stages still deliver";
   }
-  // On a thread of 1 MB, 3000 stages do not fit.
   TChain Chain(3000);
-  std::string Message;
-  OnThreadWithStack(std::size_t{1} << 20, [&] {
-    try {
-      Chain.Sources.front()->Send(7);
-    } catch (const EQnException& Error) {
-      Message = Error.what();
-    }
-  });
+  const std::string Message = FrameworkErrorOnSmallStack([&] { Chain.Sources.front()->Send(7); });
   EXPECT_NE(Message.find("more than its stack can hold"), std::string::npos) << Message;
   EXPECT_EQ(Chain.Last->Count, 0);
   Chain.Sinks[0]->Action = nullptr;

@@ -2,12 +2,15 @@
 // recurse along a long chain (a recursion deep enough crashes on a small stack).
 #pragma once
 
+#include "pins/core/QnException.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace PinTest {
 
@@ -25,6 +28,20 @@ inline void OnThreadWithStack(std::size_t Bytes, const std::function<void()>& Wo
             0);
   pthread_join(Thread, nullptr);
   pthread_attr_destroy(&Attributes);
+}
+
+// Runs Send on a thread with a stack of 1 MB, where a chain of a few thousand stages does not fit,
+// and returns the message of the framework's exception it raised ("" when it raised none).
+inline std::string FrameworkErrorOnSmallStack(const std::function<void()>& Send) {
+  std::string Message;
+  OnThreadWithStack(std::size_t{1} << 20, [&] {
+    try {
+      Send();
+    } catch (const EQnException& Error) {
+      Message = Error.what();
+    }
+  });
+  return Message;
 }
 
 } // namespace PinTest

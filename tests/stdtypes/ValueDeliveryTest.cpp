@@ -25,7 +25,7 @@
 
 using namespace QnHost;
 using PinTest::CaseName;
-using PinTest::OnThreadWithStack;
+using PinTest::FrameworkErrorOnSmallStack;
 using PinTest::TPinHolder;
 using PinTest::TPinHolders;
 using PinTest::TWatchdog;
@@ -219,14 +219,8 @@ TEST(ValueDelivery, AChainLongerThanTheStackEndsInTheFrameworksException) {
     EXPECT_EQ(Chain.Receivers.back().Last, 7) << "a few hundred stages still deliver";
   }
   TValueChain Chain(20000);
-  std::string Message;
-  OnThreadWithStack(std::size_t{1} << 20, [&] {
-    try {
-      Chain.Sources.front()->SetValue(7);
-    } catch (const EQnException& Error) {
-      Message = Error.what();
-    }
-  });
+  const std::string Message =
+      FrameworkErrorOnSmallStack([&] { Chain.Sources.front()->SetValue(7); });
   EXPECT_NE(Message.find("more than its stack can hold"), std::string::npos) << Message;
   EXPECT_EQ(Chain.Receivers.back().Count, 0);
 }
