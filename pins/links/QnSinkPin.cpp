@@ -392,10 +392,14 @@ void TQnSinkPin::RemoveDataTypeDependant(TQnSourcePin* ASource) {
 }
 
 const TList<TQnSourcePin*>& TQnSinkPin::DataTypeDependants() const {
-  // Never freed, so that a sink destroyed during the process's own end still finds it.
-  static const TList<TQnSourcePin*>* const None = new TList<TQnSourcePin*>;
+  // Never freed, so that a sink destroyed during the process's own end still finds it; on lines
+  // of its own, which a linking thread reads, so that it lies beside no sink a sender writes into.
+  struct alignas(64) TNone {
+    TList<TQnSourcePin*> List;
+  };
+  static const TNone* const None = new TNone;
   const TQnSinkDependants* Dependants = FDependants.Peek();
-  return Dependants ? Dependants->DataType : *None;
+  return Dependants ? Dependants->DataType : None->List;
 }
 
 TQnFormatConverter* TQnSinkPin::GetFormatConverter() {
