@@ -274,7 +274,7 @@ void TQnDataTypeRenegotiation::RefreshLinks(TQnSourcePin* S, const TQnGroupPath*
       TQnBasicPin* Sink = Record->RealPin;
       Record->ConnectedID = S->NegotiateDataType(Sink, true, false).DataTypeID;
       Record->SubmitFunction = S->FindSubmitFunction(Record->ConnectedID);
-      S->RecordsChanged();
+      S->RecordRetyped();
       // The pin gets the current value in the new type; the record is not read after the call.
       S->SendNewLink(Sink, Record->SubmitFunction);
     }

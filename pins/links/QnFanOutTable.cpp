@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 // The table word carries marks in the low bits of the table's address.
 static_assert(alignof(TQnFanOutTable) > QnHoldWordMarks);
@@ -13,61 +14,98 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
                                bool ASenderGone, uint32_t AVersion,
                                const TQnFanOutTable* AReplaced)
     : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {
+  // A gone sender builds afresh: its class may be changing as it is destroyed.
+  const TQnFanOutTable* Kept =
+      ASenderGone || !AReplaced || !AReplaced->FSharing ? nullptr : AReplaced;
+  int From = 0;
+  if (TQnFanOutRun* First = Kept ? Kept->FRuns[0] : nullptr; First && Begins(*First, ARecords)) {
+    First->AddRef();
+    FRuns[0] = First;
+    FRunCount = 2;
+    From = static_cast<int>(First->Entries.size());
+  }
+  TQnFanOutRun* Own = NewRun(ASender, ARecords, From, Kept);
+  FRuns[FRunCount - 1] = Own;
+  for (int Run = 0; Run < FRunCount; ++Run) {
+    FBegin[Run] = FRuns[Run]->Entries.data();
+    FEnd[Run] = FRuns[Run]->Entries.data() + FRuns[Run]->Entries.size();
+  }
+  // Values go with no operation only when every receiver takes those of one class so.
+  FValueClass = Own->OneValueClass ? Own->ValueClass : nullptr;
+  if (FRunCount == 2) {
+    const TQnFanOutRun* Shared = FRuns[0];
+    const bool Same =
+        Shared->OneValueClass && (Own->Entries.empty() || FValueClass == Shared->ValueClass);
+    FValueClass = Same ? Shared->ValueClass : nullptr;
+  }
+}
+
+bool TQnFanOutTable::Begins(const TQnFanOutRun& ARun, const TQnSinkPinEntryList& ARecords) {
+  const int Count = static_cast<int>(ARun.Entries.size());
+  if (!ARun.Shareable || Count == 0 || Count > ARecords.Count()) return false;
+  // A record's receiver stays as it was made.
+  for (int I = 0; I < Count; ++I)
+    if (ARun.Records[static_cast<std::size_t>(I)] != ARecords[I]) return false;
+  return true;
+}
+
+TQnFanOutRun* TQnFanOutTable::NewRun(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
+                                     int AFrom, const TQnFanOutTable* AKept) {
+  auto* Run = new TQnFanOutRun;
   const int Count = ARecords.Count();
-  FEntries.reserve(static_cast<std::size_t>(Count));
-  FDetails.reserve(static_cast<std::size_t>(Count));
-  FRecords.reserve(static_cast<std::size_t>(Count));
+  const auto Size = static_cast<std::size_t>(Count - AFrom);
+  Run->Entries.reserve(Size);
+  Run->Details.reserve(Size);
+  Run->Records.reserve(Size);
   // The records grouped by receiver: a converter shared by several sinks is served once, at the
   // place of its first sink, and stays served while any of its sinks is linked.
-  std::vector<bool> Taken(static_cast<std::size_t>(Count), false);
-  for (int I = 0; I < Count; ++I) {
-    if (Taken[I]) continue;
+  std::vector<bool> Taken(Size, false);
+  for (int I = AFrom; I < Count; ++I) {
+    if (Taken[static_cast<std::size_t>(I - AFrom)]) continue;
     PQnPinEntry First = ARecords[I];
     TQnFanOutDetail Detail{};
     Detail.Receiver = First->ConnectionPin;
     Detail.ConnectedID = First->ConnectedID;
     Detail.SubmitFunction = First->SubmitFunction;
-    Detail.FirstRecord = static_cast<int32_t>(FRecords.size());
+    Detail.FirstRecord = static_cast<int32_t>(Run->Records.size());
     // Only a converter's sinks are looked for further on: a direct sink is its own entry, so a
     // table of direct sinks is built in one pass. A source makes one converter per pair of types,
     // so the converters' passes are few.
     const bool Converter = First->ConnectionPin != First->RealPin;
+    Run->Shareable = Run->Shareable && !Converter;
     for (int J = I; J < (Converter ? Count : I + 1); ++J) {
       PQnPinEntry Record = ARecords[J];
-      if (J != I && (Taken[J] || Record->ConnectionPin != First->ConnectionPin)) continue;
-      Taken[J] = true;
+      if (J != I && (Taken[static_cast<std::size_t>(J - AFrom)] ||
+                     Record->ConnectionPin != First->ConnectionPin))
+        continue;
+      Taken[static_cast<std::size_t>(J - AFrom)] = true;
       Record->AddRef();
-      FRecords.push_back(Record);
+      Run->Records.push_back(Record);
       ++Detail.RecordCount;
     }
-    FEntries.push_back({{}, First->ConnectionPin, Detail.RecordCount == 1 ? First : nullptr});
-    FDetails.push_back(Detail);
+    Run->Entries.push_back({{}, First->ConnectionPin, Detail.RecordCount == 1 ? First : nullptr});
+    Run->Details.push_back(Detail);
   }
-  // Bound once the entries stay where they are. Values go with no operation only when every
-  // receiver takes those of one class so (a receiver with no submit function takes none).
-  const QnHost::TClassInfo* ValueClass = nullptr;
-  bool OneValueClass = true;
-  // A receiver that the replaced table served through the same record keeps its binding, so a
-  // rebuild after a link or an unlink binds (and reads) only the receivers that changed, not every
-  // steady sink again. A binding depends only on the sender and the record's receiver, submit
-  // function and data type, which stay as they are for the record's life. A gone sender binds
-  // afresh: its class may be changing as it is destroyed.
-  const TQnFanOutTable* Kept = ASenderGone ? nullptr : AReplaced;
+  // Bound once the entries stay where they are. A receiver that the replaced table served through
+  // the same record keeps its binding, so a rebuild after a link or an unlink binds (and reads)
+  // only the receivers that changed. A binding depends only on the sender and the record's
+  // receiver, submit function and data type. A receiver with no submit function takes no values.
   int KeptNext = 0;
-  for (int E = 0; E < this->Count(); ++E) {
-    TQnFanOutEntry& Entry = FEntries[static_cast<std::size_t>(E)];
-    TQnFanOutDetail& Detail = FDetails[static_cast<std::size_t>(E)];
-    OneValueClass = OneValueClass && Detail.SubmitFunction;
+  for (std::size_t E = 0; E < Run->Entries.size(); ++E) {
+    TQnFanOutEntry& Entry = Run->Entries[E];
+    TQnFanOutDetail& Detail = Run->Details[E];
+    Run->OneValueClass = Run->OneValueClass && Detail.SubmitFunction;
     if (!Detail.SubmitFunction) continue;
-    const int Same = Kept ? Kept->SameReceiver(*this, E, KeptNext) : -1;
+    const PQnPinEntry Record = Run->Records[static_cast<std::size_t>(Detail.FirstRecord)];
+    const int Same = AKept ? AKept->SameReceiver(Detail, Record, KeptNext) : -1;
     if (Same >= 0) {
       KeptNext = Same + 1;
-      const TQnFanOutDetail& Old = Kept->FDetails[static_cast<std::size_t>(Same)];
+      const TQnFanOutDetail& Old = AKept->DetailAt(Same);
       Detail.Deliver =
           Old.BindsSubmit() ? TQnBoundSubmit::Of<&TQnFanOutDetail::Submit>(&Detail) : Old.Deliver;
       Detail.OperationClass = Old.OperationClass;
       Detail.DeliverOperation = Old.DeliverOperation;
-      Entry.DeliverValue = Kept->FEntries[static_cast<std::size_t>(Same)].DeliverValue;
+      Entry.DeliverValue = AKept->EntryAt(Same).DeliverValue;
     } else {
       const TQnBinding Binding =
           ASender->BindSubmit(Detail.Receiver, Detail.ConnectedID, Detail.SubmitFunction);
@@ -79,23 +117,37 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
         Entry.DeliverValue = Binding.DeliverValue;
       }
     }
-    OneValueClass = OneValueClass && Entry.DeliverValue &&
-                    (!ValueClass || ValueClass == Detail.OperationClass);
-    ValueClass = Detail.OperationClass;
+    Run->OneValueClass = Run->OneValueClass && Entry.DeliverValue &&
+                         (!Run->ValueClass || Run->ValueClass == Detail.OperationClass);
+    Run->ValueClass = Detail.OperationClass;
   }
-  FValueClass = OneValueClass ? ValueClass : nullptr;
-  FLastEntry = FEntries.empty() ? End() : End() - 1;
+  if (!Run->OneValueClass) Run->ValueClass = nullptr;
+  return Run;
 }
 
-int TQnFanOutTable::SameReceiver(const TQnFanOutTable& ANew, int AEntry, int AFrom) const {
-  const TQnFanOutDetail& New = ANew.FDetails[static_cast<std::size_t>(AEntry)];
-  const PQnPinEntry Served = ANew.FRecords[static_cast<std::size_t>(New.FirstRecord)];
+int TQnFanOutTable::RunOf(const TQnFanOutEntry& AEntry) const {
+  const std::less<const TQnFanOutEntry*> Before;
+  return FRunCount == 2 && !Before(&AEntry, FBegin[1]) && Before(&AEntry, FEnd[1]) ? 1 : 0;
+}
+
+const TQnFanOutDetail& TQnFanOutTable::DetailAt(int AIndex) const {
+  const auto InFirst = static_cast<int>(FEnd[0] - FBegin[0]);
+  return AIndex < InFirst ? FRuns[0]->Details[static_cast<std::size_t>(AIndex)]
+                          : FRuns[1]->Details[static_cast<std::size_t>(AIndex - InFirst)];
+}
+
+const TQnFanOutEntry& TQnFanOutTable::EntryAt(int AIndex) const {
+  const auto InFirst = static_cast<int>(FEnd[0] - FBegin[0]);
+  return AIndex < InFirst ? FBegin[0][AIndex] : FBegin[1][AIndex - InFirst];
+}
+
+int TQnFanOutTable::SameReceiver(const TQnFanOutDetail& ADetail, PQnPinEntry ARecord,
+                                 int AFrom) const {
   const int Until = std::min(Count(), AFrom + KeptLookAhead);
   for (int I = AFrom; I < Until; ++I) {
-    const TQnFanOutDetail& Old = FDetails[static_cast<std::size_t>(I)];
-    if (FRecords[static_cast<std::size_t>(Old.FirstRecord)] == Served &&
-        Old.Receiver == New.Receiver && Old.SubmitFunction == New.SubmitFunction &&
-        Old.ConnectedID == New.ConnectedID)
+    const TQnFanOutDetail& Old = DetailAt(I);
+    if (Record(EntryAt(I), 0) == ARecord && Old.Receiver == ADetail.Receiver &&
+        Old.SubmitFunction == ADetail.SubmitFunction && Old.ConnectedID == ADetail.ConnectedID)
       return I;
   }
   return -1;
@@ -112,7 +164,12 @@ TQnNotifyResult TQnFanOutDetail::Submit(PDataTypeID DataTypeID, IQnNotifyOperati
 }
 
 TQnFanOutTable::~TQnFanOutTable() {
-  for (PQnPinEntry Record : FRecords)
+  for (TQnFanOutRun* Run : FRuns)
+    if (Run) Run->Release();
+}
+
+TQnFanOutRun::~TQnFanOutRun() {
+  for (PQnPinEntry Record : Records)
     Record->Release();
 }
 

@@ -170,9 +170,9 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     const TClassInfo* const Class = Tracing ? &NoOperationClass : Keep.Class();
     // Serves one receiver; false when this pin's destruction has begun. Made inline in both
     // places, so that the loop does not compare each receiver with the last.
-    auto Serve = [&](const TQnFanOutEntry& Entry,
+    auto Serve = [&](int Run, const TQnFanOutEntry& Entry,
                      TQnNotifyState State) __attribute__((always_inline)) -> bool {
-      const TQnFanOutDetail& Detail = Table.Detail(Entry);
+      const TQnFanOutDetail& Detail = Table.Detail(Run, Entry);
       if (!Detail.Deliver) return true;
       return ServeEntry(Frame, Table, Entry, AnyChanged, [&](const TQnFanOutEntry& Receiver) {
         if (Detail.OperationClass == Class) return Detail.DeliverOperation(Object, State);
@@ -181,10 +181,16 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
       });
     };
     // The receivers after the last one linked are unlinked, and stay so: they are not served.
-    const TQnFanOutEntry* const Last = Table.LastLinked();
-    for (const TQnFanOutEntry* At = Table.Entries(); At != Last; ++At)
-      if (!Serve(*At, 0)) return Result;
-    if (Last != Table.End() && !Serve(*Last, nsLastIteration)) return Result;
+    const TQnFanOutPlace Last = Table.LastLinked();
+    if (Last.At) {
+      for (int Run = 0; Run < Last.Run; ++Run)
+        for (const TQnFanOutEntry *At = Table.Begin(Run), *const End = Table.End(Run); At != End;
+             ++At)
+          if (!Serve(Run, *At, 0)) return Result;
+      for (const TQnFanOutEntry* At = Table.Begin(Last.Run); At != Last.At; ++At)
+        if (!Serve(Last.Run, *At, 0)) return Result;
+      if (!Serve(Last.Run, *Last.At, nsLastIteration)) return Result;
+    }
     // The last call may have begun this pin's destruction.
     if (Table.SenderGone()) return Result;
   } catch (...) {
@@ -210,12 +216,14 @@ bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
     // No receiver looks at the state, so the last one linked need not be found: those after it
     // are skipped as unlinked.
-    for (const TQnFanOutEntry *At = Table.Entries(), *const End = Table.End(); At != End; ++At)
-      if (!ServeEntry(Frame, Table, *At, AnyChanged,
-                      [Value](const TQnFanOutEntry& Receiver) __attribute__((always_inline)) {
-                        return Receiver.DeliverValue(Value);
-                      }))
-        return true;
+    for (int Run = 0; Run < Table.RunCount(); ++Run)
+      for (const TQnFanOutEntry *At = Table.Begin(Run), *const End = Table.End(Run); At != End;
+           ++At)
+        if (!ServeEntry(Frame, Table, *At, AnyChanged,
+                        [Value](const TQnFanOutEntry& Receiver) __attribute__((always_inline)) {
+                          return Receiver.DeliverValue(Value);
+                        }))
+          return true;
     // The last call may have begun this pin's destruction.
     if (Table.SenderGone()) return true;
   } catch (...) {
@@ -229,6 +237,11 @@ bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
 void TQnSourcePin::RecordsChanged() {
   FRecordsVersion.store(FRecordsVersion.load(std::memory_order_relaxed) + 1,
                         std::memory_order_release);
+}
+
+void TQnSourcePin::RecordRetyped() {
+  if (TQnFanOutTable* Current = FTable.Current()) Current->StopSharing();
+  RecordsChanged();
 }
 
 void TQnSourcePin::RecordsChangedPublishing() {

@@ -191,6 +191,8 @@ private:
   // The delivery (QnSourceDelivery.cpp): the table of the current records, rebuilt when they
   // changed, and the adaptive order after a delivery that changed data.
   void RecordsChanged();
+  // RecordsChanged for a record whose data type and submit function were just changed in place.
+  void RecordRetyped();
   // After Record (null: several records) was marked unlinked and taken out: the tables still
   // serving it check marks.
   void RecordUnlinked(const TQnPinEntry* Record);

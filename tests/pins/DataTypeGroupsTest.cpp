@@ -174,6 +174,30 @@ TEST_F(DataTypeGroups, ALinkOfTheTypeEverySinkHasStillRenegotiatesTheGroupsBehin
   }
 }
 
+// A link that narrows a group changes the types of links already delivered over: the next
+// delivery sends each of them in the type it has now, not in the one the last delivery used.
+TEST_F(DataTypeGroups, ADeliveryAfterALinkNarrowedTheGroupSendsTheTypesTheLinksHaveNow) {
+  TTestSource* Source = MakeSource({B, A});
+  TIntFloatSink* MiddleInput = Make<TIntFloatSink>();
+  TTestSource* MiddleOutput = MakeSource({A, B});
+  TIntFloatSink* Behind = Make<TIntFloatSink>();
+  TIntFloatSink* Beside = Make<TIntFloatSink>();
+  ASSERT_TRUE(MiddleInput->Connect(Source));
+  ASSERT_TRUE(Behind->Connect(MiddleOutput));
+  ASSERT_TRUE(Beside->Connect(MiddleOutput));
+  MiddleOutput->DataTypeSources()->Add(MiddleInput);
+  MiddleOutput->Send(1);
+  const TGUID Before = Behind->LastType;
+
+  ASSERT_TRUE(Make<TIntSink>()->Connect(Source));
+  const TGUID After = MiddleOutput->GetConnectionID(Behind);
+  ASSERT_NE(After, Before) << "the new sink narrows the group";
+  MiddleOutput->Send(2);
+  EXPECT_EQ(Behind->LastValue, 2);
+  EXPECT_EQ(Behind->LastType, After);
+  EXPECT_EQ(Beside->LastType, MiddleOutput->GetConnectionID(Beside));
+}
+
 TEST_F(DataTypeGroups, APassThroughLinkedBackIntoItselfEnds) {
   // Its output follows its input's type and feeds it: every walk and the renegotiation come
   // back to where they started.

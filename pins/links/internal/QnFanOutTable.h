@@ -60,31 +60,76 @@ template <class T> struct TQnLineAllocator {
   template <class U> bool operator==(const TQnLineAllocator<U>&) const { return true; }
 };
 
+// A run of receivers in delivery order with their records, built once and shared by the tables
+// that serve those receivers first: a table built after a link or an unlink takes the run of the
+// table it replaces when its records begin with the run's, so a sender on another thread finds
+// those lines unchanged and fetches only the new table's own. Held by the tables that serve it.
+class TQnFanOutRun {
+public:
+  TQnFanOutRun() = default;
+  ~TQnFanOutRun();
+  TQnFanOutRun(const TQnFanOutRun&) = delete;
+  TQnFanOutRun& operator=(const TQnFanOutRun&) = delete;
+
+  // One more table serves the run, and one fewer: the run goes with its last.
+  void AddRef() { FHolders.fetch_add(1, std::memory_order_relaxed); }
+  void Release() {
+    if (FHolders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+  std::vector<TQnFanOutEntry, TQnLineAllocator<TQnFanOutEntry>> Entries;
+  std::vector<TQnFanOutDetail> Details; // at the index of each entry
+  std::vector<PQnPinEntry> Records;     // the records the entries serve, each counted
+  // The class whose values every receiver of the run takes with no operation (null when some
+  // takes none, or they take different classes), and whether the run may begin another table: each
+  // entry serves one direct sink, so no record of a later link joins one of its entries.
+  const QnHost::TClassInfo* ValueClass = nullptr;
+  bool OneValueClass = true;
+  bool Shareable = true;
+
+private:
+  std::atomic<int32_t> FHolders{1};
+};
+
+// Where a receiver sits in a table: its run (0, the first, shared with other tables when the
+// table has two) and its entry; a null entry when there is none.
+struct TQnFanOutPlace {
+  int Run;
+  const TQnFanOutEntry* At;
+};
+
 class TQnFanOutTable {
 public:
-  // A table of the records in their order, for ASender, gone or not. ASender binds its submit
-  // functions to the receivers (BindSubmit), with its write section held, but for those that
-  // AReplaced (the table this one replaces, or null) served through the same record: they keep
-  // the binding they had.
+  // A table of the records in their order, for ASender, gone or not. It begins with the first run
+  // of AReplaced (the table this one replaces, or null) when the records begin with that run's and
+  // the sender is not gone; the others are its own. ASender binds its submit functions to those
+  // receivers (BindSubmit), with its write section held, but for those that AReplaced served
+  // through the same record: they keep the binding they had.
   TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords, bool ASenderGone,
                  uint32_t AVersion, const TQnFanOutTable* AReplaced);
   ~TQnFanOutTable();
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
 
-  // The receivers in delivery order: Count of them from Entries, up to End.
-  int Count() const { return static_cast<int>(FEntries.size()); }
-  const TQnFanOutEntry* Entries() const { return FEntries.data(); }
-  const TQnFanOutEntry* End() const { return FEntries.data() + FEntries.size(); }
+  // The receivers in delivery order: those of each of its RunCount runs (1 or 2) in turn, each
+  // from Begin(Run) up to End(Run).
+  int RunCount() const { return FRunCount; }
+  const TQnFanOutEntry* Begin(int ARun) const { return FBegin[ARun]; }
+  const TQnFanOutEntry* End(int ARun) const { return FEnd[ARun]; }
   // The last receiver still linked, which a delivery sends nsLastIteration (receivers unlinked
-  // since the table was built stay in it, and never link again); End when none is. The last
-  // entry while nothing was unlinked since the build (one load), else found from the end.
-  const TQnFanOutEntry* LastLinked() const {
+  // since the table was built stay in it, and never link again); a null entry when none is. The
+  // last entry while nothing was unlinked since the build (one load), else found from the end.
+  TQnFanOutPlace LastLinked() const {
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
-    if (Marks == FMarksAtBuild) return FLastEntry;
-    for (const TQnFanOutEntry* At = End(); At != Entries();)
-      if (RecordsLinked(*--At, Marks)) return At;
-    return End();
+    for (int Run = FRunCount - 1; Run >= 0; --Run) {
+      if (Marks == FMarksAtBuild) {
+        if (FEnd[Run] != FBegin[Run]) return {Run, FEnd[Run] - 1};
+        continue;
+      }
+      for (const TQnFanOutEntry* At = FEnd[Run]; At != FBegin[Run];)
+        if (RecordsLinked(*--At, Marks)) return {Run, At};
+    }
+    return {0, nullptr};
   }
   // Whether the source is not going and one of the receiver's records is still linked: one
   // load of the table's marks while nothing was unlinked since the table was built; after one
@@ -95,13 +140,17 @@ public:
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
     return Marks == FMarksAtBuild || (!(Marks & GoneMark) && RecordsLinked(AEntry, Marks));
   }
-  // The rest of what the table knows of the entry's receiver.
+  // The rest of what the table knows of the entry's receiver, in the run ARun, or wherever it is.
+  const TQnFanOutDetail& Detail(int ARun, const TQnFanOutEntry& AEntry) const {
+    return FRuns[ARun]->Details[static_cast<std::size_t>(&AEntry - FBegin[ARun])];
+  }
   const TQnFanOutDetail& Detail(const TQnFanOutEntry& AEntry) const {
-    return FDetails[static_cast<std::size_t>(&AEntry - FEntries.data())];
+    return Detail(RunOf(AEntry), AEntry);
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
-    return FRecords[Detail(AEntry).FirstRecord + Index];
+    const int Run = RunOf(AEntry);
+    return FRuns[Run]->Records[static_cast<std::size_t>(Detail(Run, AEntry).FirstRecord + Index)];
   }
   // Whether the source's destruction has begun.
   bool SenderGone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
@@ -118,13 +167,16 @@ public:
   // Whether a delivery may send a value of the operation class AClass with no operation and no
   // state: every receiver takes such values straight (TQnBinding::DeliverValue), or there is none.
   bool ServesValuesOf(const QnHost::TClassInfo* AClass) const {
-    return AClass == FValueClass || FEntries.empty();
+    return AClass == FValueClass || Empty();
   }
   // The same for the one class the receivers take, whichever it is: the mark the source's table
   // word carries for the table.
-  bool ServesValues() const { return FValueClass || FEntries.empty(); }
+  bool ServesValues() const { return FValueClass || Empty(); }
   // Whether the table was built from records older than those of AVersion (versions wrap).
   bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
+  // With the source's write section held, once a record changed its data type in place: a table
+  // that replaces this one builds every entry anew, and binds the receivers again.
+  void StopSharing() { FSharing = false; }
   // Whether a delivery served the table; NoteServed, from each delivery, writes it once.
   bool Served() const { return FServed.load(std::memory_order_relaxed); }
   void NoteServed() const {
@@ -140,10 +192,25 @@ private:
   // unlinks between two builds, and the links and re-orders that one build follows, move few.
   static constexpr int KeptLookAhead = 4;
 
+  bool Empty() const { return FBegin[0] == FEnd[0] && FBegin[1] == FEnd[1]; }
+  int Count() const { return static_cast<int>((FEnd[0] - FBegin[0]) + (FEnd[1] - FBegin[1])); }
+  // The run that holds AEntry.
+  int RunOf(const TQnFanOutEntry& AEntry) const;
+  // The entry and the detail at AIndex, counted through both runs.
+  const TQnFanOutEntry& EntryAt(int AIndex) const;
+  const TQnFanOutDetail& DetailAt(int AIndex) const;
+  // Whether ARun may begin a table of ARecords: it may begin one, and its entries serve the first
+  // of ARecords. It reads none of the records, whose lines may lie next to those of the sinks a
+  // sender writes into: a record changes its data type in place only after StopSharing.
+  static bool Begins(const TQnFanOutRun& ARun, const TQnSinkPinEntryList& ARecords);
+  // The table's own run of ARecords from AFrom on, bound as the constructor says.
+  TQnFanOutRun* NewRun(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords, int AFrom,
+                       const TQnFanOutTable* AKept);
+
   // The index of the entry of this (the replaced) table, from index AFrom on, that served the
-  // receiver of the entry at AEntry of ANew through the same first record; -1 when none near
-  // AFrom did.
-  int SameReceiver(const TQnFanOutTable& ANew, int AEntry, int AFrom) const;
+  // receiver of ADetail (whose first record is ARecord) through the same record; -1 when none
+  // near AFrom did.
+  int SameReceiver(const TQnFanOutDetail& ADetail, PQnPinEntry ARecord, int AFrom) const;
 
   bool RecordsLinked(const TQnFanOutEntry& AEntry, uint32_t AMarks) const {
     // One unlink since the build: the entry's records are compared with it, not read (their
@@ -151,15 +218,18 @@ private:
     if (AMarks == FMarksAtBuild + UnlinkStep)
       if (const void* Only = FFirstUnlinked.load(std::memory_order_relaxed))
         return AEntry.OnlyRecord != Only;
-    const TQnFanOutDetail& Of = Detail(AEntry);
+    const int Run = RunOf(AEntry);
+    const TQnFanOutDetail& Of = Detail(Run, AEntry);
     for (int32_t I = 0; I < Of.RecordCount; ++I)
-      if (!FRecords[Of.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
+      if (!FRuns[Run]->Records[static_cast<std::size_t>(Of.FirstRecord + I)]->Unlinked.load(
+              std::memory_order_relaxed))
+        return true;
     return false;
   }
 
   // What every delivery reads comes first, on the table's first line.
-  std::vector<TQnFanOutEntry, TQnLineAllocator<TQnFanOutEntry>> FEntries;
-  const TQnFanOutEntry* FLastEntry; // the last of FEntries, End when there is none
+  const TQnFanOutEntry* FBegin[2] = {};
+  const TQnFanOutEntry* FEnd[2] = {};
   // The class whose values every receiver takes with no operation; null when some receiver takes
   // none, or they take different classes.
   const QnHost::TClassInfo* FValueClass = nullptr;
@@ -169,9 +239,13 @@ private:
   // (written before the marks count it, never after).
   std::atomic<uint32_t> FMarks;
   mutable std::atomic<bool> FServed{false};
+  uint8_t FRunCount = 1;
   std::atomic<const void*> FFirstUnlinked{nullptr};
-  std::vector<TQnFanOutDetail> FDetails;
-  std::vector<PQnPinEntry> FRecords;
+  // The first run, shared with the replaced table when there are two, then the table's own.
+  TQnFanOutRun* FRuns[2] = {};
+  // Whether a table that replaces this one may take its runs and bindings; guarded by the source's
+  // write section.
+  bool FSharing = true;
 
 public:
   // When a wait or a free for the source last needed the process-wide barrier (steady clock,
