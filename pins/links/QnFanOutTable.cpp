@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 
 // The table word carries marks in the low bits of the table's address.
 static_assert(alignof(TQnFanOutTable) > QnHoldWordMarks);
@@ -13,7 +12,7 @@ static_assert(alignof(TQnFanOutTable) > QnHoldWordMarks);
 TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList& ARecords,
                                bool ASenderGone, uint32_t AVersion,
                                const TQnFanOutTable* AReplaced)
-    : FMarksAtBuild(ASenderGone ? GoneMark : 0), FVersion(AVersion), FMarks(FMarksAtBuild) {
+    : FMarksAtBuild(ASenderGone ? GoneMark : 0), FMarks(FMarksAtBuild), FVersion(AVersion) {
   // A gone sender builds afresh: its class may be changing as it is destroyed.
   const TQnFanOutTable* Kept =
       ASenderGone || !AReplaced || !AReplaced->FSharing ? nullptr : AReplaced;
@@ -25,19 +24,29 @@ TQnFanOutTable::TQnFanOutTable(TQnSourcePin* ASender, const TQnSinkPinEntryList&
     From = static_cast<int>(First->Entries.size());
   }
   TQnFanOutRun* Own = NewRun(ASender, ARecords, From, Kept);
-  FRuns[FRunCount - 1] = Own;
+  // A shared run with nothing after it is the table's one run.
+  if (FRunCount == 2 && Own->Entries.empty()) {
+    Own->Release();
+    FRunCount = 1;
+  } else {
+    FRuns[FRunCount - 1] = Own;
+  }
   for (int Run = 0; Run < FRunCount; ++Run) {
     FBegin[Run] = FRuns[Run]->Entries.data();
     FEnd[Run] = FRuns[Run]->Entries.data() + FRuns[Run]->Entries.size();
+    FDetails[Run] = FRuns[Run]->Details.data();
+    FRecords[Run] = FRuns[Run]->Records.data();
   }
+  if (FRunCount == 1) FBegin[1] = FEnd[1] = FEnd[0];
+  // The last run has entries unless the table has none.
+  if (FBegin[0] != FEnd[0]) FLastEntry = FEnd[1] - 1;
   // Values go with no operation only when every receiver takes those of one class so.
-  FValueClass = Own->OneValueClass ? Own->ValueClass : nullptr;
-  if (FRunCount == 2) {
-    const TQnFanOutRun* Shared = FRuns[0];
-    const bool Same =
-        Shared->OneValueClass && (Own->Entries.empty() || FValueClass == Shared->ValueClass);
-    FValueClass = Same ? Shared->ValueClass : nullptr;
-  }
+  const TQnFanOutRun* First = FRuns[0];
+  const TQnFanOutRun* Last = FRuns[FRunCount - 1];
+  const bool OneClass =
+      First->OneValueClass && Last->OneValueClass && First->ValueClass == Last->ValueClass;
+  FValueClass.store(OneClass ? First->ValueClass : nullptr, std::memory_order_relaxed);
+  FServesEveryClass.store(FBegin[0] == FEnd[0], std::memory_order_relaxed);
 }
 
 bool TQnFanOutTable::Begins(const TQnFanOutRun& ARun, const TQnSinkPinEntryList& ARecords) {
@@ -125,15 +134,9 @@ TQnFanOutRun* TQnFanOutTable::NewRun(TQnSourcePin* ASender, const TQnSinkPinEntr
   return Run;
 }
 
-int TQnFanOutTable::RunOf(const TQnFanOutEntry& AEntry) const {
-  const std::less<const TQnFanOutEntry*> Before;
-  return FRunCount == 2 && !Before(&AEntry, FBegin[1]) && Before(&AEntry, FEnd[1]) ? 1 : 0;
-}
-
 const TQnFanOutDetail& TQnFanOutTable::DetailAt(int AIndex) const {
   const auto InFirst = static_cast<int>(FEnd[0] - FBegin[0]);
-  return AIndex < InFirst ? FRuns[0]->Details[static_cast<std::size_t>(AIndex)]
-                          : FRuns[1]->Details[static_cast<std::size_t>(AIndex - InFirst)];
+  return AIndex < InFirst ? FDetails[0][AIndex] : FDetails[1][AIndex - InFirst];
 }
 
 const TQnFanOutEntry& TQnFanOutTable::EntryAt(int AIndex) const {

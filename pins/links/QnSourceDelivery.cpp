@@ -168,11 +168,11 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
     // for the operation's class is the same call without the receiver's look at that class.
     const bool Tracing = QnTracing();
     const TClassInfo* const Class = Tracing ? &NoOperationClass : Keep.Class();
-    // Serves one receiver; false when this pin's destruction has begun. Made inline in both
-    // places, so that the loop does not compare each receiver with the last.
-    auto Serve = [&](int Run, const TQnFanOutEntry& Entry,
-                     TQnNotifyState State) __attribute__((always_inline)) -> bool {
-      const TQnFanOutDetail& Detail = Table.Detail(Run, Entry);
+    // Serves one receiver, the last one linked with nsLastIteration (the receivers after it are
+    // unlinked, and stay so: they are not served); false when this pin's destruction has begun.
+    auto Serve = [&](const TQnFanOutEntry& Entry, const TQnFanOutDetail& Detail,
+                     bool LastLinked) __attribute__((always_inline)) -> bool {
+      const TQnNotifyState State = LastLinked ? nsLastIteration : 0;
       if (!Detail.Deliver) return true;
       return ServeEntry(Frame, Table, Entry, AnyChanged, [&](const TQnFanOutEntry& Receiver) {
         if (Detail.OperationClass == Class) return Detail.DeliverOperation(Object, State);
@@ -180,17 +180,7 @@ TQnNotifyResult TQnSourcePin::Notify(IQnNotifyOperation* Operation) {
         return Detail.Deliver(&Detail.ConnectedID, Operation, State);
       });
     };
-    // The receivers after the last one linked are unlinked, and stay so: they are not served.
-    const TQnFanOutPlace Last = Table.LastLinked();
-    if (Last.At) {
-      for (int Run = 0; Run < Last.Run; ++Run)
-        for (const TQnFanOutEntry *At = Table.Begin(Run), *const End = Table.End(Run); At != End;
-             ++At)
-          if (!Serve(Run, *At, 0)) return Result;
-      for (const TQnFanOutEntry* At = Table.Begin(Last.Run); At != Last.At; ++At)
-        if (!Serve(Last.Run, *At, 0)) return Result;
-      if (!Serve(Last.Run, *Last.At, nsLastIteration)) return Result;
-    }
+    if (!Table.ServeUpToLastLinked(Serve)) return Result;
     // The last call may have begun this pin's destruction.
     if (Table.SenderGone()) return Result;
   } catch (...) {
@@ -205,9 +195,14 @@ bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
   // A state link's fan-out and a trace take the operation.
   if (FDispatcher || QnTracing()) return false;
   TQnDeliveryFrame Frame(this);
-  const TQnFanOutTable& Table = HeldTable(Frame);
-  // The table may have changed since its mark was read.
-  if (!Table.ServesValuesOf(Class)) return false;
+  // A table whose records changed serves no values (MarkOutdated): the version needs no check
+  // unless the table does not serve them. It may also have changed since its mark was read.
+  const TQnFanOutTable* Held = FTable.Acquire(Frame);
+  if (!Held || !Held->ServesValuesOf(Class)) {
+    Held = UpToDateTable(Frame);
+    if (!Held->ServesValuesOf(Class)) return false;
+  }
+  const TQnFanOutTable& Table = *Held;
   Table.NoteServed();
 
   bool AnyChanged = false;
@@ -216,14 +211,13 @@ bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
     TOwnerLockRelease OwnerReleased(OwnerLockInstance());
     // No receiver looks at the state, so the last one linked need not be found: those after it
     // are skipped as unlinked.
-    for (int Run = 0; Run < Table.RunCount(); ++Run)
-      for (const TQnFanOutEntry *At = Table.Begin(Run), *const End = Table.End(Run); At != End;
-           ++At)
-        if (!ServeEntry(Frame, Table, *At, AnyChanged,
-                        [Value](const TQnFanOutEntry& Receiver) __attribute__((always_inline)) {
-                          return Receiver.DeliverValue(Value);
-                        }))
-          return true;
+    auto Serve = [&](const TQnFanOutEntry& Entry) __attribute__((always_inline)) {
+      auto Call = [Value](const TQnFanOutEntry& Receiver) __attribute__((always_inline)) {
+        return Receiver.DeliverValue(Value);
+      };
+      return ServeEntry(Frame, Table, Entry, AnyChanged, Call);
+    };
+    if (!Table.ServeEach(Serve)) return true;
     // The last call may have begun this pin's destruction.
     if (Table.SenderGone()) return true;
   } catch (...) {
@@ -235,6 +229,7 @@ bool TQnSourcePin::ServeValue(const void* Value, const TClassInfo* Class) {
 }
 
 void TQnSourcePin::RecordsChanged() {
+  if (TQnFanOutTable* Current = FTable.Current()) Current->MarkOutdated();
   FRecordsVersion.store(FRecordsVersion.load(std::memory_order_relaxed) + 1,
                         std::memory_order_release);
 }

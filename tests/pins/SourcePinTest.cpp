@@ -116,6 +116,43 @@ TEST_F(SourcePin, SteadySinksKeepReceivingWhileAnotherLinksAndUnlinksAgainAndAga
   EXPECT_EQ(B->LastState, nsLastIteration);
 }
 
+// A link that a delivery served makes a table that begins with the receivers of the one it
+// replaced. Unlinks in either part, with no table built since, leave each linked sink served once
+// in order, and the last of them with last iteration.
+TEST_F(SourcePin, UnlinksInEitherPartOfTheTableLeaveTheLastLinkedSinkWithLastIteration) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Unlinked; // indexes into Sinks
+    std::vector<int> Served;
+  };
+  const TCase Cases[] = {
+      {"the sink linked last", {2}, {0, 1}},
+      {"a sink linked before it", {1}, {0, 2}},
+      {"the first sink", {0}, {1, 2}},
+      {"one sink of each part", {0, 2}, {1}},
+      {"every sink", {0, 1, 2}, {}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ASSERT_TRUE(A->Connect(Source));
+    ASSERT_TRUE(B->Connect(Source));
+    Deliver();
+    ASSERT_TRUE(C->Connect(Source));
+    ASSERT_EQ(Deliver(), (std::vector<TTestSink*>{A, B, C}));
+    for (int I : Case.Unlinked)
+      Sinks[I]->Disconnect();
+    std::vector<TTestSink*> Expected;
+    for (int I : Case.Served)
+      Expected.push_back(Sinks[I]);
+    EXPECT_EQ(Deliver(), Expected);
+    for (std::size_t I = 0; I < Case.Served.size(); ++I)
+      EXPECT_EQ(Sinks[Case.Served[I]]->LastState,
+                I + 1 == Case.Served.size() ? nsLastIteration : 0);
+    for (TIntSink* Sink : Sinks)
+      Sink->Disconnect();
+  }
+}
+
 // Freeing sinks leaves the others in their order, forgets the after-pins that named the freed
 // ones, and keeps deliveries right meanwhile: for a few sinks and for many, which the source
 // finds through an index, freed oldest first, newest first and from the middle out.

@@ -260,6 +260,27 @@ TEST(ValueDelivery, TheOwnersLockIsGivenUpForTheCallsWhenTheSenderHoldsIt) {
   }
 }
 
+// Sinks linked one after another with no value sent between them: the links after the first
+// leave the table for the next delivery to rebuild, and that delivery, with no operation, reaches
+// every sink once.
+TEST(ValueDelivery, SinksLinkedWithNoValueBetweenAllGetTheNextValue) {
+  for (const int Linked : {1, 2, 3}) {
+    SCOPED_TRACE(Linked);
+    TValueFanOut F;
+    F.Source->SetValue(1);
+    std::vector<TValueReceiver> Late(static_cast<std::size_t>(Linked));
+    for (TValueReceiver& Receiver : Late)
+      ASSERT_TRUE(F.MakeSink(&Receiver)->Connect(F.Source));
+    F.Source->SetValue(2);
+    for (const TValueReceiver& Receiver : Late) {
+      EXPECT_EQ(Receiver.Count, 2) << "the new link's value and the next one";
+      EXPECT_EQ(Receiver.Last, 2);
+    }
+    EXPECT_EQ(F.ReceiverA.Count, 2);
+    EXPECT_EQ(F.ReceiverB.Count, 2);
+  }
+}
+
 // Whatever joins or leaves a source whose values went with no operation, each value still
 // reaches everyone: a sink that needs the operation gets one, a state link's members get the
 // value, and a trace sees each delivery; once they are gone the plain sinks go on receiving.

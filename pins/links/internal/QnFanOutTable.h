@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -111,25 +112,36 @@ public:
   TQnFanOutTable(const TQnFanOutTable&) = delete;
   TQnFanOutTable& operator=(const TQnFanOutTable&) = delete;
 
-  // The receivers in delivery order: those of each of its RunCount runs (1 or 2) in turn, each
-  // from Begin(Run) up to End(Run).
-  int RunCount() const { return FRunCount; }
-  const TQnFanOutEntry* Begin(int ARun) const { return FBegin[ARun]; }
-  const TQnFanOutEntry* End(int ARun) const { return FEnd[ARun]; }
-  // The last receiver still linked, which a delivery sends nsLastIteration (receivers unlinked
-  // since the table was built stay in it, and never link again); a null entry when none is. The
-  // last entry while nothing was unlinked since the build (one load), else found from the end.
-  TQnFanOutPlace LastLinked() const {
-    const uint32_t Marks = FMarks.load(std::memory_order_acquire);
-    for (int Run = FRunCount - 1; Run >= 0; --Run) {
-      if (Marks == FMarksAtBuild) {
-        if (FEnd[Run] != FBegin[Run]) return {Run, FEnd[Run] - 1};
-        continue;
-      }
-      for (const TQnFanOutEntry* At = FEnd[Run]; At != FBegin[Run];)
-        if (RecordsLinked(*--At, Marks)) return {Run, At};
+  // Calls Serve(Entry) for each receiver in delivery order while it returns true; false when one
+  // returned false. A loop for each run, so that the loop of the first keeps what it had.
+  template <class F> [[gnu::always_inline]] bool ServeEach(F&& Serve) const {
+    for (const TQnFanOutEntry *At = FBegin[0], *const End = FEnd[0]; At != End; ++At)
+      if (!Serve(*At)) return false;
+    if (FRunCount == 1) return true;
+    for (const TQnFanOutEntry *At = FBegin[1], *const End = FEnd[1]; At != End; ++At)
+      if (!Serve(*At)) return false;
+    return true;
+  }
+  // Calls Serve(Entry, Detail, Last) for each receiver in delivery order, with the rest of what
+  // the table knows of it, up to the last one still linked (LastLinked), with Last true for that
+  // one only, while it returns true; false when one returned false. The details are walked beside
+  // the entries, and a loop for each run ends at that receiver, so that no loop compares each
+  // receiver with the last.
+  template <class F> [[gnu::always_inline]] bool ServeUpToLastLinked(F&& Serve) const {
+    const TQnFanOutPlace Last = LastLinked();
+    if (!Last.At) return true;
+    const TQnFanOutDetail* Of = FDetails[0];
+    if (Last.Run == 0) {
+      for (const TQnFanOutEntry* At = FBegin[0]; At != Last.At; ++At, ++Of)
+        if (!Serve(*At, *Of, false)) return false;
+      return Serve(*Last.At, *Of, true);
     }
-    return {0, nullptr};
+    for (const TQnFanOutEntry *At = FBegin[0], *const End = FEnd[0]; At != End; ++At, ++Of)
+      if (!Serve(*At, *Of, false)) return false;
+    Of = FDetails[1];
+    for (const TQnFanOutEntry* At = FBegin[1]; At != Last.At; ++At, ++Of)
+      if (!Serve(*At, *Of, false)) return false;
+    return Serve(*Last.At, *Of, true);
   }
   // Whether the source is not going and one of the receiver's records is still linked: one
   // load of the table's marks while nothing was unlinked since the table was built; after one
@@ -140,17 +152,14 @@ public:
     const uint32_t Marks = FMarks.load(std::memory_order_acquire);
     return Marks == FMarksAtBuild || (!(Marks & GoneMark) && RecordsLinked(AEntry, Marks));
   }
-  // The rest of what the table knows of the entry's receiver, in the run ARun, or wherever it is.
-  const TQnFanOutDetail& Detail(int ARun, const TQnFanOutEntry& AEntry) const {
-    return FRuns[ARun]->Details[static_cast<std::size_t>(&AEntry - FBegin[ARun])];
-  }
+  // The rest of what the table knows of the entry's receiver.
   const TQnFanOutDetail& Detail(const TQnFanOutEntry& AEntry) const {
     return Detail(RunOf(AEntry), AEntry);
   }
   // The records the receiver serves.
   PQnPinEntry Record(const TQnFanOutEntry& AEntry, int32_t Index) const {
     const int Run = RunOf(AEntry);
-    return FRuns[Run]->Records[static_cast<std::size_t>(Detail(Run, AEntry).FirstRecord + Index)];
+    return FRecords[Run][Detail(Run, AEntry).FirstRecord + Index];
   }
   // Whether the source's destruction has begun.
   bool SenderGone() const { return (FMarks.load(std::memory_order_acquire) & GoneMark) != 0; }
@@ -165,13 +174,26 @@ public:
     FMarks.store(Marks + UnlinkStep, std::memory_order_release);
   }
   // Whether a delivery may send a value of the operation class AClass with no operation and no
-  // state: every receiver takes such values straight (TQnBinding::DeliverValue), or there is none.
+  // state: every receiver takes such values straight (TQnBinding::DeliverValue), or there is none,
+  // and the records did not change since the build (MarkOutdated). One comparison when it may.
   bool ServesValuesOf(const QnHost::TClassInfo* AClass) const {
-    return AClass == FValueClass || Empty();
+    return AClass == FValueClass.load(std::memory_order_relaxed) ||
+           FServesEveryClass.load(std::memory_order_relaxed);
   }
   // The same for the one class the receivers take, whichever it is: the mark the source's table
   // word carries for the table.
-  bool ServesValues() const { return FValueClass || Empty(); }
+  bool ServesValues() const {
+    return FValueClass.load(std::memory_order_relaxed) ||
+           FServesEveryClass.load(std::memory_order_relaxed);
+  }
+  // With the source's write section held, once the records changed and this table, still the
+  // current one, is left for the next delivery to replace: it serves values no longer, so that a
+  // delivery of values needs no check of the records' version (the delivery of an operation,
+  // which checks it, replaces the table).
+  void MarkOutdated() {
+    FValueClass.store(nullptr, std::memory_order_relaxed);
+    FServesEveryClass.store(false, std::memory_order_relaxed);
+  }
   // Whether the table was built from records older than those of AVersion (versions wrap).
   bool OlderThan(uint32_t AVersion) const { return static_cast<int32_t>(AVersion - FVersion) > 0; }
   // With the source's write section held, once a record changed its data type in place: a table
@@ -192,10 +214,28 @@ private:
   // unlinks between two builds, and the links and re-orders that one build follows, move few.
   static constexpr int KeptLookAhead = 4;
 
-  bool Empty() const { return FBegin[0] == FEnd[0] && FBegin[1] == FEnd[1]; }
+  // The last receiver still linked, which a delivery sends nsLastIteration (receivers unlinked
+  // since the table was built stay in it, and never link again); a null entry when none is. The
+  // last entry while nothing was unlinked since the build (one load), else found from the end.
+  TQnFanOutPlace LastLinked() const {
+    const uint32_t Marks = FMarks.load(std::memory_order_acquire);
+    if (Marks == FMarksAtBuild) return {FRunCount - 1, FLastEntry};
+    for (int Run = FRunCount - 1; Run >= 0; --Run)
+      for (const TQnFanOutEntry* At = FEnd[Run]; At != FBegin[Run];)
+        if (RecordsLinked(*--At, Marks)) return {Run, At};
+    return {0, nullptr};
+  }
+  // The rest of what the table knows of the entry's receiver in the run ARun.
+  const TQnFanOutDetail& Detail(int ARun, const TQnFanOutEntry& AEntry) const {
+    return FDetails[ARun][&AEntry - FBegin[ARun]];
+  }
+  // The receivers in both runs (a table of one run has its second empty).
   int Count() const { return static_cast<int>((FEnd[0] - FBegin[0]) + (FEnd[1] - FBegin[1])); }
   // The run that holds AEntry.
-  int RunOf(const TQnFanOutEntry& AEntry) const;
+  int RunOf(const TQnFanOutEntry& AEntry) const {
+    const std::less<const TQnFanOutEntry*> Before;
+    return FRunCount == 2 && !Before(&AEntry, FBegin[1]) && Before(&AEntry, FEnd[1]) ? 1 : 0;
+  }
   // The entry and the detail at AIndex, counted through both runs.
   const TQnFanOutEntry& EntryAt(int AIndex) const;
   const TQnFanOutDetail& DetailAt(int AIndex) const;
@@ -221,27 +261,33 @@ private:
     const int Run = RunOf(AEntry);
     const TQnFanOutDetail& Of = Detail(Run, AEntry);
     for (int32_t I = 0; I < Of.RecordCount; ++I)
-      if (!FRuns[Run]->Records[static_cast<std::size_t>(Of.FirstRecord + I)]->Unlinked.load(
-              std::memory_order_relaxed))
-        return true;
+      if (!FRecords[Run][Of.FirstRecord + I]->Unlinked.load(std::memory_order_relaxed)) return true;
     return false;
   }
 
-  // What every delivery reads comes first, on the table's first line.
+  // What every delivery of values reads comes first, on the table's first line: the runs' entries
+  // (a table of one run begins and ends its second where its first ends).
   const TQnFanOutEntry* FBegin[2] = {};
   const TQnFanOutEntry* FEnd[2] = {};
   // The class whose values every receiver takes with no operation; null when some receiver takes
-  // none, or they take different classes.
-  const QnHost::TClassInfo* FValueClass = nullptr;
-  const uint32_t FMarksAtBuild;
-  const uint32_t FVersion;
+  // none, or they take different classes; and whether values of any class go (there is no
+  // receiver). Both cleared by MarkOutdated.
+  std::atomic<const QnHost::TClassInfo*> FValueClass{nullptr};
   // The gone mark and the unlinks since the build, and the record of the first such unlink
   // (written before the marks count it, never after).
+  const uint32_t FMarksAtBuild;
   std::atomic<uint32_t> FMarks;
-  mutable std::atomic<bool> FServed{false};
-  uint8_t FRunCount = 1;
   std::atomic<const void*> FFirstUnlinked{nullptr};
-  // The first run, shared with the replaced table when there are two, then the table's own.
+  mutable std::atomic<bool> FServed{false};
+  std::atomic<bool> FServesEveryClass{false};
+  uint8_t FRunCount = 1;
+  // What only a delivery of an operation reads follows.
+  const uint32_t FVersion;
+  const TQnFanOutEntry* FLastEntry = nullptr; // the last of the last run, null when there is none
+  // The runs' details and records, at the index of each entry; and the runs themselves: the first,
+  // shared with the replaced table when there are two, then the table's own.
+  const TQnFanOutDetail* FDetails[2] = {};
+  const PQnPinEntry* FRecords[2] = {};
   TQnFanOutRun* FRuns[2] = {};
   // Whether a table that replaces this one may take its runs and bindings; guarded by the source's
   // write section.
