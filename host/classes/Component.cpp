@@ -43,8 +43,7 @@ void TComponent::SetName(const std::string& NewName) {
   if (FOwner) {
     FOwner->CheckNameFree(NewName);
     FOwner->Unindex(this);
-    if (!NewName.empty() && !FOwner->FDestroyingComponents)
-      FOwner->FNameIndex.Add(FlatIndexKey(NewName), this);
+    FOwner->Index(this, NewName);
   }
   FName = NewName;
   if (TComponentRenamedHook Hook = GRenamedHook.load(std::memory_order_acquire)) Hook(this);
@@ -57,8 +56,9 @@ TComponent* TComponent::FindComponent(std::string_view AName) const {
       if (C->FName == AName) return C;
     return nullptr;
   }
-  return FNameIndex.FindIf(FlatIndexKey(AName),
-                           [AName](TComponent* C) { return C->FName == AName; });
+  if (!FNameIndex) return nullptr;
+  return FNameIndex->FindIf(FlatIndexKey(AName),
+                            [AName](TComponent* C) { return C->FName == AName; });
 }
 
 void TComponent::CheckNameFree(const std::string& AName) const {
@@ -66,15 +66,22 @@ void TComponent::CheckNameFree(const std::string& AName) const {
     throw Exception("A component named " + AName + " already exists");
 }
 
+void TComponent::Index(TComponent* AComponent, const std::string& AName) {
+  if (FDestroyingComponents || AName.empty()) return;
+  if (!FNameIndex) FNameIndex = std::make_unique<TFlatIndex<TComponent>>();
+  FNameIndex->Add(FlatIndexKey(AName), AComponent);
+}
+
 void TComponent::Unindex(TComponent* AComponent) {
-  if (!AComponent->FName.empty() && !FDestroyingComponents) FNameIndex.Remove(FlatIndexKey(AComponent->FName), AComponent);
+  if (FDestroyingComponents || !FNameIndex || AComponent->FName.empty()) return;
+  FNameIndex->Remove(FlatIndexKey(AComponent->FName), AComponent);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->FOwner != this) CheckNameFree(AComponent->FName);
   if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   FComponents.Add(AComponent);
-  if (!AComponent->FName.empty() && !FDestroyingComponents) FNameIndex.Add(FlatIndexKey(AComponent->FName), AComponent);
+  Index(AComponent, AComponent->FName);
   AComponent->FOwner = this;
 }
 
@@ -86,6 +93,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   FComponents.Delete(Index);
   ++FComponentRemovals;
   Unindex(AComponent);
+  // One that leaves an owner being destroyed stays marked as it was while owned.
+  if (IsDestroying()) AComponent->SetState(csDestroying, true);
   AComponent->FOwner = nullptr;
 }
 
@@ -95,7 +104,7 @@ void TComponent::DestroyComponents() {
   // of many components would touch it at random for each); meanwhile the ones left are searched.
   const bool Outermost = !FDestroyingComponents;
   if (Outermost) {
-    FNameIndex = {};
+    FNameIndex.reset();
     FDestroyingComponents = true;
   }
   // Last first, each taken out of the list before it is freed, so that a component freed while
@@ -109,10 +118,13 @@ void TComponent::DestroyComponents() {
 }
 
 void TComponent::Destroying() {
-  if (IsDestroying()) return;
   SetState(csDestroying, true);
-  for (TComponent* C : FComponents)
-    C->Destroying();
+}
+
+bool TComponent::IsDestroying() const {
+  for (const TComponent* C = this; C; C = C->FOwner)
+    if (C->FComponentState & csDestroying) return true;
+  return false;
 }
 
 void TComponent::SetDesigning(bool Value) {

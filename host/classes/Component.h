@@ -7,6 +7,7 @@
 #include "host/system/Lists.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -84,18 +85,27 @@ public:
   // ---- State flags ----
 
   // Whether the flag is set, and every flag as a set.
-  bool HasState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
-  // All the flags, as a set of TComponentStateFlag bits.
-  uint8_t ComponentState() const { return FComponentState; }
-  // Whether the component is on a form being designed, being loaded, or being destroyed.
-  bool IsDesigning() const { return HasState(csDesigning); }
-  bool IsLoading() const { return HasState(csLoading); }
-  bool IsDestroying() const { return HasState(csDestroying); }
+  bool HasState(TComponentStateFlag Flag) const {
+    return Flag == csDestroying ? IsDestroying() : (FComponentState & Flag) != 0;
+  }
+  // All the flags, as a set of TComponentStateFlag bits; csDestroying also when an owner is being
+  // destroyed.
+  uint8_t ComponentState() const {
+    return IsDestroying() ? FComponentState | csDestroying : FComponentState;
+  }
+  // Whether the component is on a form being designed, being loaded, or being destroyed (it, or
+  // an owner of it).
+  bool IsDesigning() const { return (FComponentState & csDesigning) != 0; }
+  bool IsLoading() const { return (FComponentState & csLoading) != 0; }
+  bool IsDestroying() const;
   // The designing flag of this component and of every component it owns.
   void SetDesigning(bool Value);
   void SetLoading(bool Value) { SetState(csLoading, Value); }
   void SetReading(bool Value) { SetState(csReading, Value); }
-  // Marks this component and everything it owns as being destroyed, before any of them goes.
+  // Marks this component, and so everything it owns, as being destroyed, before any of them goes.
+  // The owned components are not visited: they answer the mark of their owner (a form of many
+  // components would otherwise be walked once more, over memory long out of the caches), and one
+  // that leaves its owner takes the mark with it.
   void Destroying();
 
   // Called by the reader once the whole form is read; clears the loading flag.
@@ -119,7 +129,8 @@ private:
   void WriteDesignLeft(TWriter* Writer);
   void WriteDesignTop(TWriter* Writer);
   void CheckNameFree(const std::string& AName) const;
-  // Takes an owned component out of the name index under its current name.
+  // Puts an owned component into the name index under its current name, and takes it out.
+  void Index(TComponent* AComponent, const std::string& AName);
   void Unindex(TComponent* AComponent);
   void SetState(TComponentStateFlag Flag, bool Value) {
     FComponentState = Value ? (FComponentState | Flag) : (FComponentState & ~Flag);
@@ -128,8 +139,9 @@ private:
   TComponent* FOwner = nullptr;
   std::string FName;
   TList<TComponent*> FComponents;
-  // The owned components that have a name, by the hash of their name (which each keeps itself).
-  TFlatIndex<TComponent> FNameIndex;
+  // The owned components that have a name, by the hash of their name (which each keeps itself);
+  // made for the first, so that the many components that own none carry no index.
+  std::unique_ptr<TFlatIndex<TComponent>> FNameIndex;
   TComponentExtension* FExtension = nullptr;
   uint8_t FComponentState = 0;
   // Set while DestroyComponents frees every owned component: the name index is empty then.

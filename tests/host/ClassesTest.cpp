@@ -93,6 +93,39 @@ TEST(Component, OwnedComponentsDieWhileTheOwnerIsStillWhole) {
   EXPECT_EQ(Seen, &TGadget::ClassInfo);
 }
 
+TEST(Component, EveryComponentOfATreeIsMarkedDestroyingBeforeTheFirstGoes) {
+  // Root owns A and the watcher, A owns A1; the watcher goes first. A1 leaves A meanwhile and
+  // keeps the mark; a component outside the tree never has it.
+  struct TWatcher : TComponent {
+    using TComponent::TComponent;
+    void BeforeDestruction() override {
+      for (TComponent* C : {A, A1}) {
+        EXPECT_TRUE(C->IsDestroying()) << C->Name();
+        EXPECT_TRUE(C->ComponentState() & csDestroying) << C->Name();
+      }
+      EXPECT_FALSE(Outside->IsDestroying());
+      A->RemoveComponent(A1);
+      EXPECT_TRUE(A1->IsDestroying()) << "leaves its owner with the mark";
+      Free(A1);
+      TComponent::BeforeDestruction();
+    }
+    TComponent *A = nullptr, *A1 = nullptr, *Outside = nullptr;
+  };
+  TComponent* Root = New<TComponent>(nullptr);
+  TComponent* A = New<TComponent>(Root);
+  A->SetName("A");
+  TComponent* A1 = New<TComponent>(A);
+  A1->SetName("A1");
+  TWatcher* Watcher = New<TWatcher>(Root);
+  Watcher->A = A;
+  Watcher->A1 = A1;
+  TComponent* Outside = Watcher->Outside = New<TComponent>(nullptr);
+  for (TComponent* C : {Root, A, A1, static_cast<TComponent*>(Watcher)})
+    EXPECT_FALSE(C->IsDestroying());
+  Free(Root);
+  Free(Outside);
+}
+
 TEST(Component, WhileAnOwnerFreesItsComponentsTheOnesLeftAreFoundByName) {
   // Each records, as it dies, which of the five names its former owner still finds.
   struct TSeeker : TComponent {
