@@ -44,7 +44,12 @@ bool SearchProperties(TObject* AObject, std::string_view AClassFilter, const TOb
       AResult = APrefix + Prop->Name;
       return true;
     }
-    if (auto* List = dynamic_cast<TQnPinCollection*>(Value)) {
+    // A pin is never a pin list, and pins are most of the values: they are told apart by their
+    // class first, not by the cross-cast, which visits every base of the value's class.
+    auto* List = Value->InheritsFrom(&TQnBasicPin::ClassInfo)
+                     ? nullptr
+                     : dynamic_cast<TQnPinCollection*>(Value);
+    if (List) {
       for (int J = 0; J < List->Count(); ++J) {
         TQnBasicPin* Pin = List->GetPin(J);
         if (IsClassNamed(Pin, AClassFilter) && Pin == ATarget) {
