@@ -109,12 +109,13 @@ TQnFanOutRun* TQnFanOutTable::NewRun(TQnSourcePin* ASender, const TQnSinkPinEntr
     const int Same = AKept ? AKept->SameReceiver(Detail, Record, KeptNext) : -1;
     if (Same >= 0) {
       KeptNext = Same + 1;
-      const TQnFanOutDetail& Old = AKept->DetailAt(Same);
+      const TQnFanOutPlace OldPlace = AKept->PlaceAt(Same);
+      const TQnFanOutDetail& Old = AKept->Detail(OldPlace.Run, *OldPlace.At);
       Detail.Deliver =
           Old.BindsSubmit() ? TQnBoundSubmit::Of<&TQnFanOutDetail::Submit>(&Detail) : Old.Deliver;
       Detail.OperationClass = Old.OperationClass;
       Detail.DeliverOperation = Old.DeliverOperation;
-      Entry.DeliverValue = AKept->EntryAt(Same).DeliverValue;
+      Entry.DeliverValue = OldPlace.At->DeliverValue;
     } else {
       const TQnBinding Binding =
           ASender->BindSubmit(Detail.Receiver, Detail.ConnectedID, Detail.SubmitFunction);
@@ -134,22 +135,19 @@ TQnFanOutRun* TQnFanOutTable::NewRun(TQnSourcePin* ASender, const TQnSinkPinEntr
   return Run;
 }
 
-const TQnFanOutDetail& TQnFanOutTable::DetailAt(int AIndex) const {
+TQnFanOutPlace TQnFanOutTable::PlaceAt(int AIndex) const {
   const auto InFirst = static_cast<int>(FEnd[0] - FBegin[0]);
-  return AIndex < InFirst ? FDetails[0][AIndex] : FDetails[1][AIndex - InFirst];
-}
-
-const TQnFanOutEntry& TQnFanOutTable::EntryAt(int AIndex) const {
-  const auto InFirst = static_cast<int>(FEnd[0] - FBegin[0]);
-  return AIndex < InFirst ? FBegin[0][AIndex] : FBegin[1][AIndex - InFirst];
+  return AIndex < InFirst ? TQnFanOutPlace{0, FBegin[0] + AIndex}
+                          : TQnFanOutPlace{1, FBegin[1] + (AIndex - InFirst)};
 }
 
 int TQnFanOutTable::SameReceiver(const TQnFanOutDetail& ADetail, PQnPinEntry ARecord,
                                  int AFrom) const {
   const int Until = std::min(Count(), AFrom + KeptLookAhead);
   for (int I = AFrom; I < Until; ++I) {
-    const TQnFanOutDetail& Old = DetailAt(I);
-    if (Record(EntryAt(I), 0) == ARecord && Old.Receiver == ADetail.Receiver &&
+    const TQnFanOutPlace Place = PlaceAt(I);
+    const TQnFanOutDetail& Old = Detail(Place.Run, *Place.At);
+    if (FRecords[Place.Run][Old.FirstRecord] == ARecord && Old.Receiver == ADetail.Receiver &&
         Old.SubmitFunction == ADetail.SubmitFunction && Old.ConnectedID == ADetail.ConnectedID)
       return I;
   }

@@ -236,9 +236,8 @@ private:
     const std::less<const TQnFanOutEntry*> Before;
     return FRunCount == 2 && !Before(&AEntry, FBegin[1]) && Before(&AEntry, FEnd[1]) ? 1 : 0;
   }
-  // The entry and the detail at AIndex, counted through both runs.
-  const TQnFanOutEntry& EntryAt(int AIndex) const;
-  const TQnFanOutDetail& DetailAt(int AIndex) const;
+  // The place of the receiver at AIndex, counted through both runs.
+  TQnFanOutPlace PlaceAt(int AIndex) const;
   // Whether ARun may begin a table of ARecords: it may begin one, and its entries serve the first
   // of ARecords. It reads none of the records, whose lines may lie next to those of the sinks a
   // sender writes into: a record changes its data type in place only after StopSharing.
